@@ -1,0 +1,273 @@
+#include "app/frmmain.h"
+
+#include "app/addresshistory.h"
+#include "app/keypreview.h"
+#include "app/layoutrule.h"
+#include "platform/dialogs.h"
+#include "platform/twips.h"
+#include "platform/webbrowser.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+namespace {
+
+const QString WorkingCaption = QStringLiteral("Working...");
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
+            Twips::toPixels(height)};
+}
+
+} // namespace
+
+frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileService &files,
+                 QWidget *parent)
+    : QMainWindow(parent), dialogs_(dialogs), cursor_(File2, File1, files, *this)
+{
+    setObjectName(QStringLiteral("frmmain"));
+    setCaption(QStringLiteral("Lumora"));
+    setWindowIcon(QIcon(QStringLiteral(":/lumora/lumora.png")));
+    resize(Twips::toPixels(4680), Twips::toPixels(3195));
+
+    createControls(makeBrowser);
+    createMenus();
+
+    timTimer.setInterval(5);
+    connect(&timTimer, &QTimer::timeout, this, &frmmain::timTimer_Timer);
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &frmmain::Timer1_Timer);
+
+    File2.setPath(QDir::currentPath());
+    keyPreview_ = new KeyPreview(this, [this](qint16 code) { Form_KeyPress(code); });
+}
+
+frmmain::~frmmain() = default;
+
+void frmmain::createControls(const BrowserFactory &makeBrowser)
+{
+    surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("surface"));
+    surface->setAutoFillBackground(true);
+    QPalette palette = surface->palette();
+    palette.setColor(QPalette::Window, QApplication::palette("QMenuBar").color(QPalette::Window));
+    surface->setPalette(palette);
+    surface->installEventFilter(this);
+    setCentralWidget(surface);
+
+    picAddress = new QWidget(surface);
+    picAddress->setObjectName(QStringLiteral("picAddress"));
+    picAddress->setGeometry(0, 0, surface->width(), Twips::toPixels(LayoutRule::StripHeight));
+
+    lblAddress = new QLabel(QStringLiteral("&Address:"), picAddress);
+    lblAddress->setObjectName(QStringLiteral("lblAddress"));
+    lblAddress->setGeometry(twipsRect(45, 60, 3075, 255));
+
+    cboAddress = new QComboBox(picAddress);
+    cboAddress->setObjectName(QStringLiteral("cboAddress"));
+    cboAddress->setEditable(true);
+    // The history is kept by our own rules: the box neither inserts, completes nor sorts.
+    cboAddress->setInsertPolicy(QComboBox::NoInsert);
+    cboAddress->setDuplicatesEnabled(true);
+    cboAddress->setCompleter(nullptr);
+    cboAddress->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    history_ = new AddressHistory(cboAddress);
+    cboAddress->setModel(history_);
+    cboAddress->setGeometry(twipsRect(720, 0, 3000, LayoutRule::StripHeight));
+    connect(cboAddress, &QComboBox::activated, this, &frmmain::cboAddress_Click);
+    connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { cboAddress_KeyPress(13); });
+
+    brwWebBrowser = makeBrowser(surface);
+    brwWebBrowser->setParent(this);
+    brwWebBrowser->widget()->setObjectName(QStringLiteral("brwWebBrowser"));
+    brwWebBrowser->widget()->move(0, Twips::toPixels(360));
+    connect(brwWebBrowser, &WebBrowser::NavigateComplete2, this,
+            &frmmain::brwWebBrowser_NavigateComplete2);
+    connect(brwWebBrowser, &WebBrowser::DownloadComplete, this,
+            &frmmain::brwWebBrowser_DownloadComplete);
+
+    // Alt+A passes over the address box to the control after the label: the view.
+    lblAddress->setBuddy(brwWebBrowser->widget());
+    setTabOrder(cboAddress, brwWebBrowser->widget());
+}
+
+void frmmain::createMenus()
+{
+    auto addEntry = [this](QMenu *menu, const char *name, const QString &caption,
+                           const QKeySequence &shortcut = {}) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        return action;
+    };
+    auto addSeparator = [](QMenu *menu, const char *name) {
+        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileOpen = addEntry(mnuFile, "mnuFileOpen", QStringLiteral("&Open..."),
+                           QKeySequence(Qt::CTRL | Qt::Key_O));
+    addSeparator(mnuFile, "fsa");
+    renam = addEntry(mnuFile, "renam", QStringLiteral("Rename"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    delt = addEntry(mnuFile, "delt", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
+    addSeparator(mnuFile, "mnuFileBar0");
+    mnuFilePageSetup = addEntry(mnuFile, "mnuFilePageSetup", QStringLiteral("&Print"));
+    addSeparator(mnuFile, "mnuFileBar3");
+    mnuFileExit = addEntry(mnuFile, "mnuFileExit", QStringLiteral("E&xit"));
+
+    options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("options"));
+    ossw = addEntry(options, "ossw", QStringLiteral("Slide Show"), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpContents = addEntry(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents"));
+    addSeparator(mnuHelp, "mnuHelpBar0");
+    mnuHelpAbout = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About "));
+
+    connect(delt, &QAction::triggered, this, &frmmain::delt_Click);
+    connect(ossw, &QAction::triggered, this, &frmmain::ToggleSlideShow);
+    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+}
+
+void frmmain::start()
+{
+    showMaximized();
+    ApplyLayout();
+    StartingAddress = QStringLiteral("about:blank");
+    cboAddress->setEditText(StartingAddress);
+    history_->append(cboAddress->currentText());
+    timTimer.start();
+    brwWebBrowser->Navigate(StartingAddress);
+}
+
+void frmmain::setCaption(const QString &caption)
+{
+    // "[*]" in a window title is Qt's modification marker; a page's title may hold it literally.
+    QString escaped = caption;
+    escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(escaped);
+}
+
+void frmmain::Form_KeyPress(const qint16 &KeyAscii)
+{
+    if (KeyAscii == 32)
+        cursor_.ShowNextPicture();
+    else if (KeyAscii == 8)
+        cursor_.ShowPreviousPicture();
+    ApplyLayout();
+}
+
+void frmmain::ApplyLayout()
+{
+    const LayoutPlan plan = LayoutRule::plan(Twips::fromPixels(surface->width()),
+                                             Twips::fromPixels(surface->height()));
+    if (plan.addressWidth)
+        cboAddress->resize(Twips::toPixels(*plan.addressWidth), cboAddress->height());
+    if (plan.viewWidth)
+        brwWebBrowser->setWidth(*plan.viewWidth);
+    if (plan.viewHeight)
+        brwWebBrowser->setHeight(*plan.viewHeight);
+}
+
+void frmmain::cboAddress_Click()
+{
+    if (IgnoreAddressClick)
+        return;
+    timTimer.start();
+    brwWebBrowser->Navigate(cboAddress->currentText());
+}
+
+void frmmain::cboAddress_KeyPress(qint16 KeyAscii)
+{
+    if (KeyAscii == 13)
+        cboAddress_Click();
+}
+
+void frmmain::timTimer_Timer()
+{
+    if (brwWebBrowser->Busy()) {
+        setCaption(WorkingCaption);
+        return;
+    }
+    timTimer.stop();
+    setCaption(brwWebBrowser->LocationName());
+}
+
+void frmmain::brwWebBrowser_NavigateComplete2()
+{
+    setCaption(brwWebBrowser->LocationName());
+    const QString location = brwWebBrowser->LocationURL();
+    IgnoreAddressClick = true;
+    history_->moveToTop(location);
+    cboAddress->setCurrentIndex(0);
+    cboAddress->setEditText(history_->entry(0));
+    IgnoreAddressClick = false;
+}
+
+void frmmain::brwWebBrowser_DownloadComplete()
+{
+    setCaption(brwWebBrowser->LocationName());
+}
+
+void frmmain::delt_Click()
+{
+    const QString file = cursor_.CurrentFile;
+    const FileService::Result result = cursor_.DeleteCurrentPicture();
+    if (!result.ok)
+        dialogs_.showMessage(tr("Could not delete \"%1\".\n%2").arg(file, result.reason));
+}
+
+void frmmain::ToggleSlideShow()
+{
+    if (Timer1.isActive())
+        Timer1.stop();
+    else
+        Timer1.start();
+}
+
+void frmmain::Timer1_Timer()
+{
+    const qint16 space = 32;
+    Form_KeyPress(space);
+}
+
+void frmmain::showAddress(const QString &address)
+{
+    cboAddress->setEditText(address);
+    cboAddress_Click();
+}
+
+void frmmain::pressSpace()
+{
+    const qint16 space = 32;
+    Form_KeyPress(space);
+}
+
+void frmmain::focusInEvent(QFocusEvent *event)
+{
+    QMainWindow::focusInEvent(event);
+    ApplyLayout();
+}
+
+bool frmmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == surface) {
+        if (event->type() == QEvent::Resize) {
+            picAddress->resize(surface->width(), picAddress->height());
+            ApplyLayout();
+        } else if (event->type() == QEvent::MouseButtonPress &&
+                   static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            options->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "browsing/picturecursor.h"
+#include "browsing/picturehost.h"
+#include "platform/folderlisting.h"
+#include "platform/pathsplitter.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+
+class AddressHistory;
+class Dialogs;
+class FileService;
+class KeyPreview;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class WebBrowser;
+
+// The main window: menus, the address strip, the web view, and the picture
+// cursor that steps through a folder.
+class frmmain : public QMainWindow, private PictureHost
+{
+    Q_OBJECT
+
+public:
+    using BrowserFactory = std::function<WebBrowser *(QWidget *parent)>;
+
+    frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileService &files,
+            QWidget *parent = nullptr);
+    ~frmmain() override;
+
+    // The start-up sequence: show maximised, lay out, navigate to the starting address.
+    void start();
+
+    QString StartingAddress;
+    bool IgnoreAddressClick = false;
+
+    void Form_KeyPress(const qint16 &KeyAscii);
+    void ApplyLayout();
+    void cboAddress_Click();
+
+    PictureCursor &cursor() { return cursor_; }
+    FolderListing &listing() { return File2; }
+    AddressHistory &history() const { return *history_; }
+    QComboBox *addressBox() const { return cboAddress; }
+    WebBrowser *browser() const { return brwWebBrowser; }
+    QTimer &busyTimer() { return timTimer; }
+    QTimer &slideShowTimer() { return Timer1; }
+    QMenu *optionsMenu() const { return options; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showAddress(const QString &address) override;
+    void pressSpace() override;
+
+    void createControls(const BrowserFactory &makeBrowser);
+    void createMenus();
+    void setCaption(const QString &caption);
+
+    void cboAddress_KeyPress(qint16 KeyAscii);
+    void timTimer_Timer();
+    void brwWebBrowser_NavigateComplete2();
+    void brwWebBrowser_DownloadComplete();
+    void delt_Click();
+    void ToggleSlideShow();
+    void Timer1_Timer();
+
+    Dialogs &dialogs_;
+
+    QWidget *surface = nullptr;
+    QWidget *picAddress = nullptr;
+    QLabel *lblAddress = nullptr;
+    QComboBox *cboAddress = nullptr;
+    AddressHistory *history_ = nullptr;
+    WebBrowser *brwWebBrowser = nullptr;
+    QTimer timTimer;
+    QTimer Timer1;
+    PathSplitter File1;
+    FolderListing File2;
+    PictureCursor cursor_;
+    KeyPreview *keyPreview_ = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QMenu *options = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *renam = nullptr;
+    QAction *delt = nullptr;
+    QAction *mnuFilePageSetup = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QAction *ossw = nullptr;
+    QAction *mnuHelpContents = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+};

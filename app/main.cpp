@@ -1,0 +1,29 @@
+#include "app/frmmain.h"
+#include "platform/enginesetup.h"
+#include "platform/fileservice.h"
+#include "platform/qtdialogs.h"
+#include "platform/webenginebrowser.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    // The program takes no command-line arguments: only the program name
+    // reaches Qt, so nothing typed after it changes what Qt or the engine does.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char fallbackName[] = "lumora";
+    char *qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
+    if (qtArgc == 0)
+        qtArgc = 1;
+
+    EngineSetup::prepareProcess();
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+
+    QtDialogs dialogs;
+    FileService files;
+    frmmain window([](QWidget *parent) { return new WebEngineBrowser(parent); }, dialogs, files);
+    dialogs.setParent(&window);
+    window.start();
+    return QApplication::exec();
+}

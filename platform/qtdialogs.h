@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+class QWidget;
+
+// The dialogs as Qt's own standard dialogs, shown over one parent window.
+class QtDialogs : public Dialogs
+{
+public:
+    explicit QtDialogs(QWidget *parent = nullptr) : parent_(parent) {}
+
+    void setParent(QWidget *parent) { parent_ = parent; }
+
+    void showMessage(const QString &text) override;
+
+private:
+    QWidget *parent_;
+};

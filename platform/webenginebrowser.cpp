@@ -1,0 +1,119 @@
+#include "platform/webenginebrowser.h"
+
+#include "platform/requestguard.h"
+
+#include <QDir>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
+    : WebBrowser(parentWidget), guard_(std::make_unique<RequestGuard>()),
+      profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(parentWidget))
+{
+    profile_->setUrlRequestInterceptor(guard_.get());
+    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+
+    auto *page = new QWebEnginePage(profile_, view_);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    view_->setPage(page);
+
+    connect(page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
+    connect(page, &QWebEnginePage::urlChanged, this, &WebEngineBrowser::onUrlChanged);
+    connect(page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::onLoadFinished);
+    connect(page, &QWebEnginePage::titleChanged, this, &WebEngineBrowser::onTitleChanged);
+}
+
+WebEngineBrowser::~WebEngineBrowser()
+{
+    // The page must go before the profile it was made with.
+    delete view_;
+}
+
+QUrl WebEngineBrowser::urlFromAddress(const QString &address)
+{
+    if (QDir::isAbsolutePath(address))
+        return QUrl::fromLocalFile(address);
+    const QUrl direct(address, QUrl::StrictMode);
+    if (direct.isValid() && direct.scheme().size() > 1 && !direct.path().isEmpty() &&
+        direct.host().isEmpty() == direct.authority().isEmpty()) {
+        return direct;
+    }
+    const QUrl guessed = QUrl::fromUserInput(address);
+    if (guessed.isValid() && !guessed.host().isEmpty() && !address.contains(u' '))
+        return guessed;
+    return direct.isValid() && !direct.scheme().isEmpty() ? direct : QUrl();
+}
+
+void WebEngineBrowser::Navigate(const QString &address)
+{
+    requested_ = true;
+    requestClock_.start();
+    view_->load(urlFromAddress(address));
+}
+
+QString WebEngineBrowser::LocationName() const
+{
+    return view_->page()->title();
+}
+
+QString WebEngineBrowser::LocationURL() const
+{
+    return view_->page()->url().toString();
+}
+
+bool WebEngineBrowser::Busy() const
+{
+    if (loading_)
+        return true;
+    if (requested_ && !requestClock_.hasExpired(StartWaitMs))
+        return true;
+    return awaitingTitle_ && !titleClock_.hasExpired(TitleWaitMs);
+}
+
+QWidget *WebEngineBrowser::widget() const
+{
+    return view_;
+}
+
+void WebEngineBrowser::onLoadStarted()
+{
+    requested_ = false;
+    loading_ = true;
+    committed_ = false;
+    titleSeen_ = false;
+    awaitingTitle_ = false;
+}
+
+void WebEngineBrowser::onUrlChanged()
+{
+    committed_ = true;
+    Q_EMIT NavigateComplete2();
+}
+
+void WebEngineBrowser::onLoadFinished(bool ok)
+{
+    requested_ = false;
+    loading_ = false;
+    // A document without a title of its own (a picture, for one) reports its
+    // address until the engine has named it; wait a moment for that name.
+    awaitingTitle_ = ok && !titleSeen_ && LocationName() == view_->page()->url().toString();
+    if (awaitingTitle_)
+        titleClock_.start();
+    // Loading the address already on show commits no new URL.
+    if (ok && !committed_)
+        Q_EMIT NavigateComplete2();
+    Q_EMIT DownloadComplete();
+}
+
+void WebEngineBrowser::onTitleChanged()
+{
+    if (loading_) {
+        titleSeen_ = LocationName() != view_->page()->url().toString();
+        return;
+    }
+    awaitingTitle_ = false;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/webbrowser.h"
+
+#include <QElapsedTimer>
+#include <QUrl>
+
+#include <memory>
+
+class QWebEngineProfile;
+class QWebEngineView;
+class RequestGuard;
+
+// The web view over Qt WebEngine, with a private profile that keeps nothing
+// on disk and a guard that keeps local pages to themselves.
+class WebEngineBrowser : public WebBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit WebEngineBrowser(QWidget *parentWidget);
+    ~WebEngineBrowser() override;
+
+    void Navigate(const QString &address) override;
+    QString LocationName() const override;
+    QString LocationURL() const override;
+    bool Busy() const override;
+    QWidget *widget() const override;
+
+    // How an address typed into the address box is understood: a path is a
+    // local file, a text with a scheme stays as it is, a bare host name is a
+    // web address. Anything else stays unusable, so the engine shows its
+    // error page rather than handing the text to a search engine.
+    static QUrl urlFromAddress(const QString &address);
+
+    // How long a finished load may wait for its document's title.
+    static constexpr int TitleWaitMs = 400;
+    // How long a request may wait for the engine to start loading it.
+    static constexpr int StartWaitMs = 1000;
+
+private:
+    void onLoadStarted();
+    void onUrlChanged();
+    void onLoadFinished(bool ok);
+    void onTitleChanged();
+
+    std::unique_ptr<RequestGuard> guard_;
+    QWebEngineProfile *profile_ = nullptr;
+    QWebEngineView *view_ = nullptr;
+
+    bool requested_ = false;
+    QElapsedTimer requestClock_;
+    bool loading_ = false;
+    bool committed_ = false;
+    bool titleSeen_ = false;
+    bool awaitingTitle_ = false;
+    QElapsedTimer titleClock_;
+};
