@@ -29,7 +29,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     // A key that no control takes travels up to the parents; only its first
     // receiver counts, so each key is previewed once.
     auto *widget = static_cast<QWidget *>(watched);
-    QWidget *const firstReceiver = QApplication::focusWidget() ? QApplication::focusWidget() : widget->window();
+    QWidget *const firstReceiver =
+        QApplication::focusWidget() ? QApplication::focusWidget() : widget->window();
     if (widget != firstReceiver || widget->window() != window_)
         return false;
     const qint16 code = characterCode(static_cast<QKeyEvent *>(event)->text());

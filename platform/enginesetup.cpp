@@ -1,7 +1,6 @@
 #include "platform/enginesetup.h"
 
 #include <QCoreApplication>
-
 #include <unistd.h>
 
 namespace EngineSetup {

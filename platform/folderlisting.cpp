@@ -3,12 +3,10 @@
 #include "platform/naturalorder.h"
 
 #include <QFile>
-
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,7 +21,9 @@ bool isListedEntry(int folderFd, const dirent &entry)
     case DT_UNKNOWN: {
         // Only the entry's metadata is read: stat never opens the file, so a
         // FIFO behind a link cannot block us.
-        struct stat info{};
+        struct stat info
+        {
+        };
         return fstatat(folderFd, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
     }
     default:

@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
-
 #include <algorithm>
 #include <numeric>
 #include <vector>

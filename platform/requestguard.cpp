@@ -35,7 +35,8 @@ bool RequestGuard::permits(const QUrl &firstParty, const QUrl &request,
                            QWebEngineUrlRequestInfo::ResourceType type)
 {
     // The user's own navigations, and pages that are not local, are the engine's business.
-    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame || firstParty.scheme() != QLatin1String("file"))
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+        firstParty.scheme() != QLatin1String("file"))
         return true;
     return isLocalScheme(request) && displaysPage(type);
 }

@@ -35,17 +35,21 @@ WebEngineBrowser::~WebEngineBrowser()
 
 QUrl WebEngineBrowser::urlFromAddress(const QString &address)
 {
+    if (address.isEmpty())
+        return {};
     if (QDir::isAbsolutePath(address))
         return QUrl::fromLocalFile(address);
-    const QUrl direct(address, QUrl::StrictMode);
-    if (direct.isValid() && direct.scheme().size() > 1 && !direct.path().isEmpty() &&
-        direct.host().isEmpty() == direct.authority().isEmpty()) {
-        return direct;
-    }
     const QUrl guessed = QUrl::fromUserInput(address);
-    if (guessed.isValid() && !guessed.host().isEmpty() && !address.contains(u' '))
+    if (guessed.isValid() && !guessed.isEmpty())
         return guessed;
-    return direct.isValid() && !direct.scheme().isEmpty() ? direct : QUrl();
+    // Not an address at all: ask for a page on the reserved host "invalid",
+    // which never resolves, so the engine shows its error page and the text
+    // leaves the machine in no form.
+    QUrl unusable;
+    unusable.setScheme(QStringLiteral("http"));
+    unusable.setHost(QStringLiteral("invalid"));
+    unusable.setPath(u'/' + address);
+    return unusable;
 }
 
 void WebEngineBrowser::Navigate(const QString &address)
@@ -84,7 +88,6 @@ void WebEngineBrowser::onLoadStarted()
     requested_ = false;
     loading_ = true;
     committed_ = false;
-    titleSeen_ = false;
     awaitingTitle_ = false;
 }
 
@@ -98,9 +101,10 @@ void WebEngineBrowser::onLoadFinished(bool ok)
 {
     requested_ = false;
     loading_ = false;
-    // A document without a title of its own (a picture, for one) reports its
-    // address until the engine has named it; wait a moment for that name.
-    awaitingTitle_ = ok && !titleSeen_ && LocationName() == view_->page()->url().toString();
+    // A picture document is first named after its file and renamed once its
+    // size is known, which may come after the load has ended.
+    const QString fileName = view_->page()->url().fileName();
+    awaitingTitle_ = ok && !fileName.isEmpty() && LocationName() == fileName;
     if (awaitingTitle_)
         titleClock_.start();
     // Loading the address already on show commits no new URL.
@@ -111,9 +115,6 @@ void WebEngineBrowser::onLoadFinished(bool ok)
 
 void WebEngineBrowser::onTitleChanged()
 {
-    if (loading_) {
-        titleSeen_ = LocationName() != view_->page()->url().toString();
-        return;
-    }
-    awaitingTitle_ = false;
+    if (!loading_)
+        awaitingTitle_ = false;
 }

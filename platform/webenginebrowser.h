@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QUrl>
-
 #include <memory>
 
 class QWebEngineProfile;
@@ -29,8 +28,8 @@ public:
 
     // How an address typed into the address box is understood: a path is a
     // local file, a text with a scheme stays as it is, a bare host name is a
-    // web address. Anything else stays unusable, so the engine shows its
-    // error page rather than handing the text to a search engine.
+    // web address. Anything else gets the engine's error page: no text is
+    // ever handed to a search engine.
     static QUrl urlFromAddress(const QString &address);
 
     // How long a finished load may wait for its document's title.
@@ -52,7 +51,6 @@ private:
     QElapsedTimer requestClock_;
     bool loading_ = false;
     bool committed_ = false;
-    bool titleSeen_ = false;
     bool awaitingTitle_ = false;
     QElapsedTimer titleClock_;
 };

@@ -23,15 +23,14 @@ void tst_NaturalOrder::sortsLikeAFileManager_data()
                                       << QStringList{u"img1.png"_s, u"img2.png"_s, u"img10.png"_s};
     QTest::newRow("case ignored") << QStringList{u"b.jpg"_s, u"A.jpg"_s, u"a2.jpg"_s}
                                   << QStringList{u"A.jpg"_s, u"a2.jpg"_s, u"b.jpg"_s};
-    QTest::newRow("leading zeros tie-break")
-        << QStringList{u"x02"_s, u"x2"_s, u"x1"_s, u"x3"_s}
-        << QStringList{u"x1"_s, u"x2"_s, u"x02"_s, u"x3"_s};
+    QTest::newRow("leading zeros tie-break") << QStringList{u"x02"_s, u"x2"_s, u"x1"_s, u"x3"_s}
+                                             << QStringList{u"x1"_s, u"x2"_s, u"x02"_s, u"x3"_s};
     QTest::newRow("long numbers") << QStringList{u"p123456789012345678902"_s, u"p99"_s}
                                   << QStringList{u"p99"_s, u"p123456789012345678902"_s};
     QTest::newRow("prefix first") << QStringList{u"photo-1"_s, u"photo"_s}
                                   << QStringList{u"photo"_s, u"photo-1"_s};
-    QTest::newRow("digits before letters") << QStringList{u"a"_s, u"1"_s}
-                                           << QStringList{u"1"_s, u"a"_s};
+    QTest::newRow("digits before letters")
+        << QStringList{u"a"_s, u"1"_s} << QStringList{u"1"_s, u"a"_s};
 }
 
 void tst_NaturalOrder::sortsLikeAFileManager()

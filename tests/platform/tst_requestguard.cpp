@@ -31,21 +31,21 @@ void tst_RequestGuard::rule_data()
                                << Type::ResourceTypeStylesheet << true;
     QTest::newRow("script read") << local << u"file:///home/u/pics/other.txt"_s
                                  << Type::ResourceTypeXhr << false;
-    QTest::newRow("script read elsewhere") << local << u"file:///etc/passwd"_s
-                                           << Type::ResourceTypeXhr << false;
-    QTest::newRow("frame of a local file") << local << u"file:///home/u/notes.html"_s
-                                           << Type::ResourceTypeSubFrame << false;
-    QTest::newRow("remote picture") << local << u"http://127.0.0.1:8080/x.png"_s
-                                    << Type::ResourceTypeImage << false;
-    QTest::newRow("remote script read") << local << u"https://example.org/"_s
-                                        << Type::ResourceTypeXhr << false;
-    QTest::newRow("worker") << local << u"file:///home/u/pics/w.js"_s
-                            << Type::ResourceTypeWorker << false;
-    QTest::newRow("user navigation") << local << u"file:///etc/hosts"_s
-                                     << Type::ResourceTypeMainFrame << true;
-    QTest::newRow("web page's own reads") << u"https://example.org/"_s
-                                          << u"https://example.org/api"_s
-                                          << Type::ResourceTypeXhr << true;
+    QTest::newRow("script read elsewhere")
+        << local << u"file:///etc/passwd"_s << Type::ResourceTypeXhr << false;
+    QTest::newRow("frame of a local file")
+        << local << u"file:///home/u/notes.html"_s << Type::ResourceTypeSubFrame << false;
+    QTest::newRow("remote picture")
+        << local << u"http://127.0.0.1:8080/x.png"_s << Type::ResourceTypeImage << false;
+    QTest::newRow("remote script read")
+        << local << u"https://example.org/"_s << Type::ResourceTypeXhr << false;
+    QTest::newRow("worker") << local << u"file:///home/u/pics/w.js"_s << Type::ResourceTypeWorker
+                            << false;
+    QTest::newRow("user navigation")
+        << local << u"file:///etc/hosts"_s << Type::ResourceTypeMainFrame << true;
+    QTest::newRow("web page's own reads")
+        << u"https://example.org/"_s << u"https://example.org/api"_s << Type::ResourceTypeXhr
+        << true;
 }
 
 void tst_RequestGuard::rule()

@@ -1,0 +1,313 @@
+#include "app/addresshistory.h"
+#include "app/frmmain.h"
+#include "fakebrowser.h"
+#include "fakedialogs.h"
+#include "platform/fileservice.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A main window over a stand-in view and a folder of three files.
+struct Window
+{
+    Window()
+    {
+        for (const QString &name : {u"a.png"_s, u"b.png"_s, u"c.png"_s}) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("picture");
+        }
+        window = std::make_unique<frmmain>(
+            [this](QWidget *parent) { return view = new FakeBrowser(parent); }, dialogs, files);
+        window->listing().setPath(dir.path());
+    }
+
+    QString path(const QString &name) const { return dir.path() + u'/' + name; }
+    QString addressText() const { return window->addressBox()->currentText(); }
+
+    void startAndActivate()
+    {
+        window->start();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    FileService files;
+    FakeBrowser *view = nullptr;
+    std::unique_ptr<frmmain> window;
+};
+
+} // namespace
+
+class tst_frmmain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsOnTheStartingAddress();
+    void layoutFollowsEveryResize_data();
+    void layoutFollowsEveryResize();
+    void completedNavigationsKeepTheHistory();
+    void captionFollowsTheBusyView();
+    void historyEntryNavigatesAtOnce();
+    void enterNavigatesToTheTextUnchanged_data();
+    void enterNavigatesToTheTextUnchanged();
+    void keysStepFromEveryControl_data();
+    void keysStepFromEveryControl();
+    void deleteActsOnTheCursorsFile();
+    void deleteInTheAddressBoxEditsText();
+    void failedDeleteIsShown();
+    void rightClickOffersTheOptions();
+    void pageTitleIsShownLiterally();
+};
+
+void tst_frmmain::startsOnTheStartingAddress()
+{
+    Window w;
+    w.window->start();
+    QCOMPARE(w.window->windowTitle(), u"Lumora"_s);
+    QVERIFY(w.window->isMaximized());
+    QCOMPARE(w.window->StartingAddress, u"about:blank"_s);
+    QCOMPARE(w.addressText(), u"about:blank"_s);
+    QCOMPARE(w.window->history().entries(), QStringList{u"about:blank"_s});
+    QCOMPARE(w.view->requests, QStringList{u"about:blank"_s});
+    QVERIFY(w.window->busyTimer().isActive());
+    QCOMPARE(w.window->busyTimer().interval(), 5);
+
+    w.view->complete(u"about:blank"_s, u"about:blank"_s);
+    QCOMPARE(w.window->history().entries(), QStringList{u"about:blank"_s});
+    QCOMPARE(w.window->windowTitle(), u"about:blank"_s);
+    QTRY_VERIFY(!w.window->busyTimer().isActive());
+}
+
+void tst_frmmain::layoutFollowsEveryResize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("small") << QSize(320, 240);
+    QTest::newRow("large") << QSize(1000, 700);
+    QTest::newRow("narrower than 1000 twips") << QSize(60, 200);
+}
+
+void tst_frmmain::layoutFollowsEveryResize()
+{
+    QFETCH(QSize, size);
+    Window w;
+    w.window->start();
+    w.window->showNormal();
+    w.window->resize(500, 400);
+    QTRY_COMPARE(w.window->width(), 500);
+    const int lastAddressWidth = w.window->addressBox()->width();
+
+    w.window->resize(size);
+    QTRY_COMPARE(w.window->size(), size);
+    const QWidget *inner = w.window->centralWidget();
+    const int innerWidth = Twips::fromPixels(inner->width());
+    const int innerHeight = Twips::fromPixels(inner->height());
+    const int expectedAddress =
+        innerWidth >= 1000 ? Twips::toPixels(innerWidth - 1000) : lastAddressWidth;
+    QCOMPARE(w.window->addressBox()->width(), expectedAddress);
+    QCOMPARE(w.view->widget()->width(), inner->width());
+    QCOMPARE(w.view->widget()->height(), Twips::toPixels(innerHeight - 315));
+    QCOMPARE(w.view->widget()->y(), Twips::toPixels(360));
+    QCOMPARE(w.window->addressBox()->x(), Twips::toPixels(720));
+}
+
+void tst_frmmain::completedNavigationsKeepTheHistory()
+{
+    Window w;
+    w.window->start();
+    const QStringList visits{u"file:///A"_s, u"file:///B"_s, u"file:///A"_s};
+    for (const QString &location : visits) {
+        w.view->complete(location, location + u" title"_s);
+        QCOMPARE(w.window->windowTitle(), location + u" title"_s);
+        QCOMPARE(w.addressText(), location);
+        QCOMPARE(w.window->addressBox()->currentIndex(), 0);
+    }
+    QCOMPARE(w.window->history().entries(),
+             (QStringList{u"file:///A"_s, u"file:///B"_s, u"about:blank"_s}));
+    // Selecting the new top entry must not navigate again.
+    QCOMPARE(w.view->requests, QStringList{u"about:blank"_s});
+    QVERIFY(!w.window->IgnoreAddressClick);
+}
+
+void tst_frmmain::captionFollowsTheBusyView()
+{
+    Window w;
+    w.window->start();
+    w.view->busy = true;
+    QTRY_COMPARE(w.window->windowTitle(), u"Working..."_s);
+
+    // The events write the name even while the view is busy; the next tick takes it back.
+    w.view->complete(u"file:///x.png"_s, u"x.png"_s);
+    QCOMPARE(w.window->windowTitle(), u"x.png"_s);
+    QTRY_COMPARE(w.window->windowTitle(), u"Working..."_s);
+    QVERIFY(w.window->busyTimer().isActive());
+
+    w.view->name = u"x.png (4000×3000)"_s;
+    w.view->busy = false;
+    QTRY_COMPARE(w.window->windowTitle(), u"x.png (4000×3000)"_s);
+    QVERIFY(!w.window->busyTimer().isActive());
+
+    // Only the events change the caption once the timer has stopped.
+    w.view->name = u"later"_s;
+    QTest::qWait(30);
+    QCOMPARE(w.window->windowTitle(), u"x.png (4000×3000)"_s);
+    w.view->finishDownload();
+    QCOMPARE(w.window->windowTitle(), u"later"_s);
+}
+
+void tst_frmmain::historyEntryNavigatesAtOnce()
+{
+    Window w;
+    w.startAndActivate();
+    w.view->complete(u"file:///one"_s, u"one"_s);
+    w.view->complete(u"file:///two"_s, u"two"_s);
+    w.window->addressBox()->setFocus();
+    QTest::keyClick(w.window->addressBox(), Qt::Key_Down);
+    QCOMPARE(w.view->requests.constLast(), u"file:///one"_s);
+    QVERIFY(w.window->busyTimer().isActive());
+}
+
+void tst_frmmain::enterNavigatesToTheTextUnchanged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("blanks kept") << u"  example.org  "_s;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("history entry") << u"about:blank"_s;
+}
+
+void tst_frmmain::enterNavigatesToTheTextUnchanged()
+{
+    QFETCH(QString, text);
+    Window w;
+    w.startAndActivate();
+    QLineEdit *edit = w.window->addressBox()->lineEdit();
+    edit->setFocus();
+    edit->setText(text);
+    const qsizetype before = w.view->requests.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w.view->requests.size(), before + 1);
+    QCOMPARE(w.view->requests.constLast(), text);
+    QCOMPARE(w.window->history().size(), 1);
+}
+
+void tst_frmmain::keysStepFromEveryControl_data()
+{
+    QTest::addColumn<bool>("inAddressBox");
+    QTest::newRow("address box") << true;
+    QTest::newRow("web view") << false;
+}
+
+void tst_frmmain::keysStepFromEveryControl()
+{
+    QFETCH(bool, inAddressBox);
+    Window w;
+    w.startAndActivate();
+    QWidget *target =
+        inAddressBox ? static_cast<QWidget *>(w.window->addressBox()) : w.view->widget();
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+
+    QTest::keyClick(target, Qt::Key_Space);
+    QCOMPARE(w.view->requests.constLast(), w.path(u"b.png"_s));
+    QCOMPARE(w.window->cursor().CurrentIndex, 1);
+    if (inAddressBox) // the key still reaches the box after the step
+        QCOMPARE(w.addressText(), w.path(u"b.png"_s) + u' ');
+
+    QTest::keyClick(target, Qt::Key_Backspace);
+    QCOMPARE(w.view->requests.constLast(), w.path(u"a.png"_s));
+    QTest::keyClick(target, Qt::Key_Backspace);
+    QCOMPARE(w.view->requests.constLast(), w.path(u"c.png"_s));
+
+    const qsizetype before = w.view->requests.size();
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTest::keyClick(target, Qt::Key_A);
+    QCOMPARE(w.view->requests.size(), before);
+}
+
+void tst_frmmain::deleteActsOnTheCursorsFile()
+{
+    Window w;
+    w.startAndActivate();
+    w.window->cursor().ShowNextPicture(); // b.png
+    // Navigating elsewhere does not change what Delete removes.
+    w.view->complete(u"https://example.org/"_s, u"Example"_s);
+    w.view->widget()->setFocus();
+    QTRY_VERIFY(w.view->widget()->hasFocus());
+    QTest::keyClick(w.view->widget(), Qt::Key_Delete);
+    QVERIFY(!QFile::exists(w.path(u"b.png"_s)));
+    QCOMPARE(w.view->requests.constLast(), w.path(u"c.png"_s));
+    QCOMPARE(w.window->listing().ListCount(), 2);
+    QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+void tst_frmmain::deleteInTheAddressBoxEditsText()
+{
+    Window w;
+    w.startAndActivate();
+    w.window->cursor().ShowNextPicture();
+    QLineEdit *edit = w.window->addressBox()->lineEdit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->setText(u"abc"_s);
+    edit->setCursorPosition(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QCOMPARE(edit->text(), u"bc"_s);
+    QVERIFY(QFile::exists(w.path(u"b.png"_s)));
+}
+
+void tst_frmmain::failedDeleteIsShown()
+{
+    Window w;
+    w.startAndActivate();
+    w.window->cursor().CurrentFile = w.path(u"gone.png"_s);
+    w.window->cursor().CurrentIndex = 1;
+    const qsizetype before = w.view->requests.size();
+    w.view->widget()->setFocus();
+    QTest::keyClick(w.view->widget(), Qt::Key_Delete);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QVERIFY(w.dialogs.messages.constFirst().contains(w.path(u"gone.png"_s)));
+    QCOMPARE(w.view->requests.size(), before);
+    QCOMPARE(w.window->cursor().CurrentIndex, 1);
+}
+
+void tst_frmmain::rightClickOffersTheOptions()
+{
+    Window w;
+    w.startAndActivate();
+    QWidget *surface = w.window->centralWidget();
+    // The window's own surface shows only in the band between the strip and the view.
+    const QPoint band(surface->width() / 2, Twips::toPixels(337));
+    QCOMPARE(surface->childAt(band), nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, band);
+    QVERIFY(!w.window->optionsMenu()->isVisible());
+    QTest::mousePress(surface, Qt::RightButton, {}, band);
+    QTRY_VERIFY(w.window->optionsMenu()->isVisible());
+    w.window->optionsMenu()->close();
+}
+
+void tst_frmmain::pageTitleIsShownLiterally()
+{
+    Window w;
+    w.window->start();
+    w.view->complete(u"file:///t.html"_s, u"Draft [*] notes"_s);
+    w.window->show();
+    QCOMPARE(w.window->windowHandle()->title(), u"Draft [*] notes"_s);
+}
+
+QTEST_MAIN(tst_frmmain)
+#include "tst_frmmain.moc"
