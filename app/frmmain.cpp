@@ -29,7 +29,8 @@ QRect twipsRect(int left, int top, int width, int height)
 
 frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileService &files,
                  QWidget *parent)
-    : QMainWindow(parent), dialogs_(dialogs), cursor_(File2, File1, files, *this)
+    : QMainWindow(parent), dialogs_(dialogs), cursor_(File2, File1, files, *this),
+      commands_(cursor_, File1, File2, dialogs, files, *this)
 {
     setObjectName(QStringLiteral("frmmain"));
     setCaption(QStringLiteral("Lumora"));
@@ -116,7 +117,8 @@ void frmmain::createMenus()
     mnuFileOpen = addEntry(mnuFile, "mnuFileOpen", QStringLiteral("&Open..."),
                            QKeySequence(Qt::CTRL | Qt::Key_O));
     addSeparator(mnuFile, "fsa");
-    renam = addEntry(mnuFile, "renam", QStringLiteral("Rename"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    renam =
+        addEntry(mnuFile, "renam", QStringLiteral("Rename"), QKeySequence(Qt::CTRL | Qt::Key_R));
     delt = addEntry(mnuFile, "delt", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
     addSeparator(mnuFile, "mnuFileBar0");
     mnuFilePageSetup = addEntry(mnuFile, "mnuFilePageSetup", QStringLiteral("&Print"));
@@ -125,7 +127,8 @@ void frmmain::createMenus()
 
     options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("options"));
-    ossw = addEntry(options, "ossw", QStringLiteral("Slide Show"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    ossw =
+        addEntry(options, "ossw", QStringLiteral("Slide Show"), QKeySequence(Qt::CTRL | Qt::Key_S));
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -133,7 +136,10 @@ void frmmain::createMenus()
     addSeparator(mnuHelp, "mnuHelpBar0");
     mnuHelpAbout = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About "));
 
+    connect(mnuFileOpen, &QAction::triggered, this, &frmmain::mnuFileOpen_Click);
+    connect(renam, &QAction::triggered, this, &frmmain::RenameCurrentPicture);
     connect(delt, &QAction::triggered, this, &frmmain::delt_Click);
+    connect(mnuFilePageSetup, &QAction::triggered, this, &frmmain::mnuFilePageSetup_Click);
     connect(ossw, &QAction::triggered, this, &frmmain::ToggleSlideShow);
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
 }
@@ -168,8 +174,8 @@ void frmmain::Form_KeyPress(const qint16 &KeyAscii)
 
 void frmmain::ApplyLayout()
 {
-    const LayoutPlan plan = LayoutRule::plan(Twips::fromPixels(surface->width()),
-                                             Twips::fromPixels(surface->height()));
+    const LayoutPlan plan =
+        LayoutRule::plan(Twips::fromPixels(surface->width()), Twips::fromPixels(surface->height()));
     if (plan.addressWidth)
         cboAddress->resize(Twips::toPixels(*plan.addressWidth), cboAddress->height());
     if (plan.viewWidth)
@@ -218,6 +224,21 @@ void frmmain::brwWebBrowser_DownloadComplete()
     setCaption(brwWebBrowser->LocationName());
 }
 
+void frmmain::mnuFileOpen_Click()
+{
+    commands_.Open();
+}
+
+void frmmain::RenameCurrentPicture()
+{
+    commands_.Rename();
+}
+
+void frmmain::mnuFilePageSetup_Click()
+{
+    commands_.Print();
+}
+
 void frmmain::delt_Click()
 {
     const QString file = cursor_.CurrentFile;
@@ -250,6 +271,16 @@ void frmmain::pressSpace()
 {
     const qint16 space = 32;
     Form_KeyPress(space);
+}
+
+void frmmain::applyLayout()
+{
+    ApplyLayout();
+}
+
+void frmmain::showCaption(const QString &caption)
+{
+    setCaption(caption);
 }
 
 void frmmain::focusInEvent(QFocusEvent *event)

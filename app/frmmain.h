@@ -1,13 +1,13 @@
 #pragma once
 
+#include "browsing/commandhost.h"
+#include "browsing/filecommands.h"
 #include "browsing/picturecursor.h"
-#include "browsing/picturehost.h"
 #include "platform/folderlisting.h"
 #include "platform/pathsplitter.h"
 
 #include <QMainWindow>
 #include <QTimer>
-
 #include <functional>
 
 class AddressHistory;
@@ -22,7 +22,7 @@ class WebBrowser;
 
 // The main window: menus, the address strip, the web view, and the picture
 // cursor that steps through a folder.
-class frmmain : public QMainWindow, private PictureHost
+class frmmain : public QMainWindow, private CommandHost
 {
     Q_OBJECT
 
@@ -42,6 +42,7 @@ public:
     void Form_KeyPress(const qint16 &KeyAscii);
     void ApplyLayout();
     void cboAddress_Click();
+    void RenameCurrentPicture();
 
     PictureCursor &cursor() { return cursor_; }
     FolderListing &listing() { return File2; }
@@ -59,6 +60,8 @@ protected:
 private:
     void showAddress(const QString &address) override;
     void pressSpace() override;
+    void applyLayout() override;
+    void showCaption(const QString &caption) override;
 
     void createControls(const BrowserFactory &makeBrowser);
     void createMenus();
@@ -68,7 +71,9 @@ private:
     void timTimer_Timer();
     void brwWebBrowser_NavigateComplete2();
     void brwWebBrowser_DownloadComplete();
+    void mnuFileOpen_Click();
     void delt_Click();
+    void mnuFilePageSetup_Click();
     void ToggleSlideShow();
     void Timer1_Timer();
 
@@ -85,6 +90,7 @@ private:
     PathSplitter File1;
     FolderListing File2;
     PictureCursor cursor_;
+    FileCommands commands_;
     KeyPreview *keyPreview_ = nullptr;
 
     QMenu *mnuFile = nullptr;

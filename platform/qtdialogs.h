@@ -13,6 +13,10 @@ public:
     void setParent(QWidget *parent) { parent_ = parent; }
 
     void showMessage(const QString &text) override;
+    QString ShowOpen() override;
+    void ShowPrinter() override;
+    QString InputBox(const QString &prompt) override;
+    bool askYesNo(const QString &question) override;
 
 private:
     QWidget *parent_;
