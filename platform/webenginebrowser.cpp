@@ -30,7 +30,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
 WebEngineBrowser::~WebEngineBrowser()
 {
     // The page must go before the profile it was made with.
-    delete view_;
+    delete view_.data();
 }
 
 QUrl WebEngineBrowser::urlFromAddress(const QString &address)

@@ -3,6 +3,7 @@
 #include "platform/webbrowser.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QUrl>
 #include <memory>
 
@@ -45,7 +46,8 @@ private:
 
     std::unique_ptr<RequestGuard> guard_;
     QWebEngineProfile *profile_ = nullptr;
-    QWebEngineView *view_ = nullptr;
+    // The view belongs to the widget it is shown in, which may delete it first.
+    QPointer<QWebEngineView> view_;
 
     bool requested_ = false;
     QElapsedTimer requestClock_;

@@ -1,0 +1,191 @@
+#include "app/addresshistory.h"
+#include "app/frmmain.h"
+#include "enginetestmain.h"
+#include "fakedialogs.h"
+#include "platform/fileservice.h"
+#include "platform/webenginebrowser.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The real main window over the real web view, driven by real key events.
+class tst_MainWindowEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void startsOnAboutBlank();
+    void spaceShowsTheNextPicture();
+    void keysTypedInTheViewStillStep();
+    void typedAddressIsShown();
+    void deleteInAPageTextFieldEditsIt();
+    void deleteRemovesTheCursorsFile();
+
+private:
+    QString path(const QString &name) const { return folder_.path() + u'/' + name; }
+    QString caption() const { return window_->windowTitle(); }
+    QWidget *viewFocus() const
+    {
+        QWidget *view = window_->browser()->widget();
+        return view->focusProxy() ? view->focusProxy() : view;
+    }
+    QVariant evaluate(const QString &script);
+    void pressInFocus(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    QTemporaryDir folder_;
+    QString previousFolder_;
+    FakeDialogs dialogs_;
+    FileService files_;
+    std::unique_ptr<frmmain> window_;
+};
+
+void tst_MainWindowEngine::initTestCase()
+{
+    const QList<QPair<QString, QSize>> pictures{
+        {u"img1.png"_s, {40, 30}}, {u"img2.png"_s, {50, 30}}, {u"img10.png"_s, {60, 30}}};
+    for (const auto &[name, size] : pictures) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(path(name)));
+    }
+    QFile page(path(u"zform.html"_s));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<!doctype html><title>form</title><input id=field value=abc>");
+    page.close();
+
+    // The start-up listing is the process's current folder.
+    previousFolder_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder_.path()));
+    window_ = std::make_unique<frmmain>(
+        [](QWidget *parent) { return new WebEngineBrowser(parent); }, dialogs_, files_);
+    window_->start();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void tst_MainWindowEngine::cleanupTestCase()
+{
+    window_.reset();
+    QDir::setCurrent(previousFolder_);
+}
+
+QVariant tst_MainWindowEngine::evaluate(const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    static_cast<QWebEngineView *>(window_->browser()->widget())
+        ->page()
+        ->runJavaScript(script, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        qWarning("script did not answer");
+    return result;
+}
+
+void tst_MainWindowEngine::startsOnAboutBlank()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"about:blank"_s, 20000);
+    QTRY_VERIFY(!window_->busyTimer().isActive());
+    QVERIFY(window_->isMaximized());
+    QCOMPARE(window_->addressBox()->currentText(), u"about:blank"_s);
+    QCOMPARE(window_->history().entries(), QStringList{u"about:blank"_s});
+    QCOMPARE(window_->listing().ListCount(), 4);
+}
+
+void tst_MainWindowEngine::spaceShowsTheNextPicture()
+{
+    window_->addressBox()->setFocus();
+    QTRY_VERIFY(window_->addressBox()->hasFocus());
+    pressInFocus(Qt::Key_Space);
+    QCOMPARE(window_->cursor().CurrentIndex, 1);
+    QCOMPARE(window_->cursor().CurrentFile, path(u"img2.png"_s));
+    // The caption ends on the name the engine gives the finished picture.
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img2.png (50×30)"_s, 20000);
+    QTRY_VERIFY(!window_->busyTimer().isActive());
+    QCOMPARE(caption(), u"img2.png (50×30)"_s);
+    const QString location = QUrl::fromLocalFile(path(u"img2.png"_s)).toString();
+    QCOMPARE(window_->addressBox()->currentText(), location);
+    QCOMPARE(window_->history().entries(), (QStringList{location, u"about:blank"_s}));
+}
+
+void tst_MainWindowEngine::keysTypedInTheViewStillStep()
+{
+    viewFocus()->setFocus();
+    QTRY_VERIFY(viewFocus()->hasFocus());
+    pressInFocus(Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img10.png (60×30)"_s, 20000);
+    pressInFocus(Qt::Key_Space); // zform.html
+    pressInFocus(Qt::Key_Space); // wraps to img1.png
+    QCOMPARE(window_->cursor().CurrentIndex, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img1.png (40×30)"_s, 20000);
+    QTRY_VERIFY(!window_->busyTimer().isActive());
+    QCOMPARE(window_->history().entry(0), QUrl::fromLocalFile(path(u"img1.png"_s)).toString());
+    pressInFocus(Qt::Key_Backspace); // back round to zform.html
+    QCOMPARE(window_->cursor().CurrentIndex, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"form"_s, 20000);
+}
+
+void tst_MainWindowEngine::typedAddressIsShown()
+{
+    QComboBox *box = window_->addressBox();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->setEditText(QString());
+    QTest::keyClicks(box, path(u"img10.png"_s).remove(u' '));
+    QCOMPARE(box->currentText(), path(u"img10.png"_s));
+    pressInFocus(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img10.png (60×30)"_s, 20000);
+    QTRY_VERIFY(!window_->busyTimer().isActive());
+    const QString location = QUrl::fromLocalFile(path(u"img10.png"_s)).toString();
+    QCOMPARE(window_->history().entry(0), location);
+    QCOMPARE(window_->history().entries().count(location), 1);
+    // Typing moved nothing: the cursor still stands on the page it showed last.
+    QCOMPARE(window_->cursor().CurrentFile, path(u"zform.html"_s));
+}
+
+void tst_MainWindowEngine::deleteInAPageTextFieldEditsIt()
+{
+    window_->cursor().CurrentIndex = 2;
+    window_->cursor().ShowNextPicture(); // zform.html
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"form"_s, 20000);
+    QTRY_VERIFY(!window_->busyTimer().isActive());
+    viewFocus()->setFocus();
+    QTRY_VERIFY(viewFocus()->hasFocus());
+    evaluate(
+        u"const f = document.getElementById('field'); f.focus(); f.setSelectionRange(0, 0);"_s);
+    QTRY_COMPARE(evaluate(u"document.activeElement.id"_s).toString(), u"field"_s);
+
+    pressInFocus(Qt::Key_Delete);
+    QTRY_COMPARE(evaluate(u"document.getElementById('field').value"_s).toString(), u"bc"_s);
+    QVERIFY(QFile::exists(path(u"zform.html"_s)));
+    QVERIFY(dialogs_.messages.isEmpty());
+}
+
+void tst_MainWindowEngine::deleteRemovesTheCursorsFile()
+{
+    evaluate(u"document.activeElement.blur()"_s);
+    viewFocus()->setFocus();
+    window_->cursor().CurrentIndex = 0;
+    window_->cursor().ShowNextPicture(); // img2.png
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img2.png (50×30)"_s, 20000);
+    pressInFocus(Qt::Key_Delete);
+    QVERIFY(!QFile::exists(path(u"img2.png"_s)));
+    QCOMPARE(window_->cursor().CurrentFile, path(u"img10.png"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img10.png (60×30)"_s, 20000);
+    QVERIFY(dialogs_.messages.isEmpty());
+}
+
+LUMORA_ENGINE_TEST_MAIN(tst_MainWindowEngine)
+#include "tst_mainwindow_engine.moc"

@@ -1,0 +1,174 @@
+#include "enginetestmain.h"
+#include "platform/webenginebrowser.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+
+class tst_WebEngineBrowser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void urlFromAddress_data();
+    void urlFromAddress();
+    void pictureReportsItsLocation();
+    void sameAddressAgainCompletes();
+    void textThatIsNoAddressShowsAnErrorPage();
+    void localPageKeepsToItself();
+
+private:
+    QVariant evaluate(const QString &script);
+
+    QTemporaryDir dir_;
+    QWidget host_;
+    WebEngineBrowser *browser_ = nullptr;
+};
+
+void tst_WebEngineBrowser::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(dir_.filePath(u"pic.png"_s)));
+    host_.resize(320, 240);
+    browser_ = new WebEngineBrowser(&host_);
+    host_.show();
+}
+
+QVariant tst_WebEngineBrowser::evaluate(const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    static_cast<QWebEngineView *>(browser_->widget())
+        ->page()
+        ->runJavaScript(script, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        qWarning("script did not answer");
+    return result;
+}
+
+void tst_WebEngineBrowser::urlFromAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("path") << u"/tmp/my pics/a#1.png"_s << u"file:///tmp/my pics/a%231.png"_s;
+    QTest::newRow("folder") << u"/tmp/"_s << u"file:///tmp/"_s;
+    QTest::newRow("about:blank") << u"about:blank"_s << u"about:blank"_s;
+    QTest::newRow("web address") << u"https://example.org/x"_s << u"https://example.org/x"_s;
+    QTest::newRow("bare host") << u"example.org"_s << u"http://example.org"_s;
+    QTest::newRow("host and port") << u"localhost:8080"_s << u"http://localhost:8080"_s;
+    QTest::newRow("no address") << u"hello world"_s << u"http://invalid/hello world"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void tst_WebEngineBrowser::urlFromAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, url);
+    QCOMPARE(WebEngineBrowser::urlFromAddress(address).toString(), url);
+}
+
+void tst_WebEngineBrowser::pictureReportsItsLocation()
+{
+    QSignalSpy completed(browser_, &WebBrowser::NavigateComplete2);
+    QSignalSpy downloaded(browser_, &WebBrowser::DownloadComplete);
+    const QString path = dir_.filePath(u"pic.png"_s);
+    browser_->Navigate(path);
+    QVERIFY(browser_->Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!downloaded.isEmpty(), 20000);
+    QTRY_VERIFY(!browser_->Busy());
+    QVERIFY(!completed.isEmpty());
+    QCOMPARE(browser_->LocationURL(), QUrl::fromLocalFile(path).toString());
+    // The engine names a picture document after its file and its size.
+    QCOMPARE(browser_->LocationName(), u"pic.png (64×48)"_s);
+}
+
+void tst_WebEngineBrowser::sameAddressAgainCompletes()
+{
+    const QString path = dir_.filePath(u"pic.png"_s);
+    browser_->Navigate(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), 20000);
+    QSignalSpy completed(browser_, &WebBrowser::NavigateComplete2);
+    browser_->Navigate(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), 20000);
+    QTRY_VERIFY(!browser_->Busy());
+}
+
+void tst_WebEngineBrowser::textThatIsNoAddressShowsAnErrorPage()
+{
+    QSignalSpy downloaded(browser_, &WebBrowser::DownloadComplete);
+    browser_->Navigate(u"hello world"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!downloaded.isEmpty(), 20000);
+    QTRY_VERIFY(!browser_->Busy());
+    QCOMPARE(browser_->LocationURL(), u"http://invalid/hello world"_s);
+}
+
+void tst_WebEngineBrowser::localPageKeepsToItself()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString remote = u"http://127.0.0.1:%1/"_s.arg(server.serverPort());
+
+    QTemporaryDir elsewhere;
+    const auto write = [](const QString &path, const QByteArray &content) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    write(dir_.filePath(u"other.txt"_s), "secret beside");
+    write(elsewhere.filePath(u"far.txt"_s), "secret elsewhere");
+    write(elsewhere.filePath(u"far.html"_s), "<p id=t>secret frame</p>");
+    const QString farText = QUrl::fromLocalFile(elsewhere.filePath(u"far.txt"_s)).toString();
+    const QString farPage = QUrl::fromLocalFile(elsewhere.filePath(u"far.html"_s)).toString();
+    const QString page = uR"(<!doctype html><title>page</title>
+<img id=pic src="pic.png"><img id=remote src="%1x.png">
+<iframe id=frame src="%2"></iframe>
+<script>
+window.results = {};
+const attempt = (name, url) => fetch(url).then(r => r.text())
+    .then(t => { results[name] = 'read:' + t; }, () => { results[name] = 'refused'; });
+attempt('beside', 'other.txt');
+attempt('elsewhere', '%3');
+attempt('remote', '%1');
+try {
+  const x = new XMLHttpRequest();
+  x.open('GET', '%3', false); x.send();
+  results.xhr = 'read:' + x.responseText;
+} catch (e) { results.xhr = 'refused'; }
+</script>)"_s.arg(remote, farPage, farText);
+    write(dir_.filePath(u"index.html"_s), page.toUtf8());
+
+    browser_->Navigate(dir_.filePath(u"index.html"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(u"Object.keys(results).length"_s).toInt(), 4, 10000);
+
+    QCOMPARE(evaluate(u"document.getElementById('pic').naturalWidth"_s).toInt(), 64);
+    QCOMPARE(evaluate(u"document.getElementById('remote').naturalWidth"_s).toInt(), 0);
+    QCOMPARE(evaluate(u"results.beside"_s).toString(), u"refused"_s);
+    QCOMPARE(evaluate(u"results.elsewhere"_s).toString(), u"refused"_s);
+    QCOMPARE(evaluate(u"results.remote"_s).toString(), u"refused"_s);
+    QCOMPARE(evaluate(u"results.xhr"_s).toString(), u"refused"_s);
+    const QString framed = evaluate(uR"((() => { try {
+        const d = document.getElementById('frame').contentDocument;
+        return d && d.body ? d.body.innerText : '';
+      } catch (e) { return ''; } })())"_s)
+                               .toString();
+    QVERIFY2(!framed.contains(u"secret"_s), qPrintable(framed));
+    QVERIFY(!server.hasPendingConnections());
+    QVERIFY(!server.waitForNewConnection(200));
+}
+
+LUMORA_ENGINE_TEST_MAIN(tst_WebEngineBrowser)
+#include "tst_webenginebrowser.moc"
