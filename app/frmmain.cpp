@@ -6,8 +6,11 @@
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/webbrowser.h"
+#include "windows/frmabout.h"
+#include "windows/frmhlp.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -43,6 +46,8 @@ frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileServic
     timTimer.setInterval(5);
     connect(&timTimer, &QTimer::timeout, this, &frmmain::timTimer_Timer);
     Timer1.setInterval(1000);
+    // A coarse timer may tick up to 5% early or late; a slide-show step comes a full second on.
+    Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &frmmain::Timer1_Timer);
 
     File2.setPath(QDir::currentPath());
@@ -142,10 +147,21 @@ void frmmain::createMenus()
     connect(mnuFilePageSetup, &QAction::triggered, this, &frmmain::mnuFilePageSetup_Click);
     connect(ossw, &QAction::triggered, this, &frmmain::ToggleSlideShow);
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmmain::mnuHelpContents_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmmain::mnuHelpAbout_Click);
 }
 
 void frmmain::start()
 {
+    // The engine rebuilds the native window at its first load, and some
+    // window managers then drop the maximised state: ask for it once more.
+    connect(
+        brwWebBrowser, &WebBrowser::DownloadComplete, this,
+        [this] {
+            if (!isMaximized() && !isMinimized())
+                showMaximized();
+        },
+        Qt::SingleShotConnection);
     showMaximized();
     ApplyLayout();
     StartingAddress = QStringLiteral("about:blank");
@@ -301,4 +317,33 @@ bool frmmain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmmain::mnuHelpContents_Click()
+{
+    if (!help_)
+        help_ = new frmhlp(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void frmmain::mnuHelpAbout_Click()
+{
+    // An open About window is only brought to the front; nothing restarts.
+    if (!about_)
+        about_ = frmAbout::load(this);
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+void frmmain::closeEvent(QCloseEvent *event)
+{
+    // The About window goes at once, without its closing fade.
+    if (about_)
+        about_->close();
+    if (help_)
+        help_->close();
+    QMainWindow::closeEvent(event);
 }

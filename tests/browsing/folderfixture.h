@@ -15,6 +15,7 @@
 //   "sub/"      a folder
 //   "l.jpg@a.jpg"  a symbolic link to a.jpg
 //   "h.jpg#a.jpg"  a hard link to a.jpg (described back as the file it is)
+//   FIFOs, sockets and devices are described back as "name|".
 // Hidden entries are described too, so a temporary file left behind shows.
 namespace FolderFixture {
 
@@ -82,6 +83,9 @@ inline QStringList describe(const QString &folder)
             entries.append(name + u'@' + info.symLinkTarget().section(u'/', -1));
         } else if (info.isDir()) {
             entries.append(name + u'/');
+        } else if (!info.isFile()) {
+            // A FIFO, socket or device is named, never opened.
+            entries.append(name + u'|');
         } else {
             QFile file(info.filePath());
             entries.append(name + u'=' +
