@@ -148,6 +148,15 @@ void frmmain::createMenus()
 
 void frmmain::start()
 {
+    // The engine rebuilds the native window at its first load, and some
+    // window managers then drop the maximised state: ask for it once more.
+    connect(
+        brwWebBrowser, &WebBrowser::DownloadComplete, this,
+        [this] {
+            if (!isMaximized() && !isMinimized())
+                showMaximized();
+        },
+        Qt::SingleShotConnection);
     showMaximized();
     ApplyLayout();
     StartingAddress = QStringLiteral("about:blank");
