@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+// Runs the event loop until a condition holds or a time limit passes; the
+// condition is checked every millisecond. Every harness waits through this,
+// so none can hang.
+namespace BoundedWait {
+
+bool until(const std::function<bool()> &done, int timeoutMs);
+
+// Lets the event loop run for a fixed time.
+void settle(int ms);
+
+} // namespace BoundedWait

@@ -1,0 +1,35 @@
+#include "bench/harnessoptions.h"
+
+#include <QFile>
+
+HarnessOptions HarnessOptions::parse(int argc, char *argv[])
+{
+    HarnessOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const QString word = QFile::decodeName(argv[i]);
+        const qsizetype equals = word.indexOf(u'=');
+        if (!word.startsWith(QStringLiteral("--")) || equals < 0)
+            continue;
+        const QString name = word.mid(2, equals - 2);
+        const QString value = word.mid(equals + 1);
+        if (name == u"mode")
+            options.mode = value;
+        else if (name == u"spawn-ns")
+            options.spawnNs = value.toLongLong();
+        else if (name == u"folder")
+            options.folder = value;
+        else if (name == u"pictures")
+            options.pictures = value.toInt();
+        else if (name == u"files")
+            options.files = value.toInt();
+        else if (name == u"timed-steps")
+            options.timedSteps = value.toInt();
+        else if (name == u"steps")
+            options.steps = value.toInt();
+        else if (name == u"repeat")
+            options.repeat = value.toInt();
+        else if (name == u"timeout-ms")
+            options.timeoutMs = value.toInt();
+    }
+    return options;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What the runner asks of one harness process, passed as --name=value words.
+struct HarnessOptions
+{
+    QString mode;          // startup, step or large
+    qint64 spawnNs = 0;    // BenchClock reading just before the process was started
+    QString folder;        // the pictures, or the large folder
+    int pictures = 0;      // how many pictures the folder of pictures holds
+    int files = 0;         // how many files the large folder holds
+    int timedSteps = 0;    // steps whose time is reported
+    int steps = 0;         // steps in all before memory is read again
+    int repeat = 1;        // repetitions inside the process
+    int timeoutMs = 60000; // the longest any one wait may take
+
+    static HarnessOptions parse(int argc, char *argv[]);
+};

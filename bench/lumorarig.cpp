@@ -1,0 +1,61 @@
+#include "bench/lumorarig.h"
+
+#include "app/frmmain.h"
+#include "platform/webbrowser.h"
+#include "platform/webenginebrowser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWebEngineView>
+
+LumoraRig::LumoraRig()
+    : window_(std::make_unique<frmmain>(
+          [](QWidget *parent) { return new WebEngineBrowser(parent); }, dialogs_, files_))
+{
+}
+
+LumoraRig::~LumoraRig() = default;
+
+QWebEngineView *LumoraRig::view() const
+{
+    return qobject_cast<QWebEngineView *>(window_->browser()->widget());
+}
+
+void LumoraRig::start()
+{
+    window_->start();
+}
+
+void LumoraRig::open(const QString &path)
+{
+    dialogs_.answerOpen(path);
+    trigger("mnuFileOpen");
+}
+
+void LumoraRig::pressSpace()
+{
+    QWidget *const target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(target, &release);
+}
+
+void LumoraRig::rename(const QString &name)
+{
+    dialogs_.answerInput(name);
+    trigger("renam");
+}
+
+void LumoraRig::deleteShown()
+{
+    trigger("delt");
+}
+
+void LumoraRig::trigger(const char *actionName)
+{
+    if (auto *action = window_->findChild<QAction *>(QString::fromLatin1(actionName)))
+        action->trigger();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "bench/standindialogs.h"
+#include "platform/fileservice.h"
+
+#include <memory>
+
+class QWebEngineView;
+class frmmain;
+
+// The program as it starts for a user, with dialogs that answer by
+// themselves, and the user's hand: the menu commands and the keys.
+class LumoraRig
+{
+public:
+    LumoraRig();
+    ~LumoraRig();
+
+    frmmain &window() { return *window_; }
+    QWebEngineView *view() const;
+
+    // Runs the start-up sequence.
+    void start();
+    // File > Open, answering the dialog with path.
+    void open(const QString &path);
+    // A typed Space, delivered where the keyboard focus is.
+    void pressSpace();
+    // File > Rename, answering the input box with name.
+    void rename(const QString &name);
+    // File > Delete.
+    void deleteShown();
+
+    // What the program last reported to the user.
+    QString lastMessage() const { return dialogs_.lastMessage(); }
+
+private:
+    void trigger(const char *actionName);
+
+    StandInDialogs dialogs_;
+    FileService files_;
+    std::unique_ptr<frmmain> window_;
+};

@@ -1,0 +1,85 @@
+#include "bench/shownprobe.h"
+
+#include <QImage>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QWebEngineView>
+#include <cstdlib>
+
+namespace {
+
+constexpr int PollMs = 4;
+constexpr int Tolerance = 48;
+constexpr int Patch = 5;
+
+} // namespace
+
+ShownProbe::ShownProbe(QWebEngineView *view) : QObject(view), view_(view)
+{
+    poll_.setInterval(PollMs);
+    connect(&poll_, &QTimer::timeout, this, &ShownProbe::check);
+    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        loaded_ = loaded_ || ok;
+        check();
+    });
+}
+
+void ShownProbe::arm(const QColor &tint)
+{
+    hookFrames();
+    tint_ = tint;
+    armed_ = true;
+    loaded_ = false;
+    shown_ = false;
+    clock_.start();
+    poll_.start();
+}
+
+void ShownProbe::hookFrames()
+{
+    if (hooked_)
+        return;
+    // The engine draws into a Qt Quick widget that stands in for the view.
+    auto *surface = qobject_cast<QQuickWidget *>(view_->focusProxy());
+    if (!surface)
+        return;
+    hooked_ = true;
+    connect(surface->quickWindow(), &QQuickWindow::afterRendering, this, &ShownProbe::check,
+            Qt::QueuedConnection);
+}
+
+void ShownProbe::check()
+{
+    if (!armed_ || shown_ || !loaded_)
+        return;
+    if (!centreMatches())
+        return;
+    shownNs_ = clock_.nsecsElapsed();
+    shown_ = true;
+    armed_ = false;
+    poll_.stop();
+}
+
+bool ShownProbe::centreMatches() const
+{
+    const QImage frame = view_->grab().toImage();
+    if (frame.width() < Patch || frame.height() < Patch)
+        return false;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    const int left = frame.width() / 2 - Patch / 2;
+    const int top = frame.height() / 2 - Patch / 2;
+    for (int y = top; y < top + Patch; ++y) {
+        for (int x = left; x < left + Patch; ++x) {
+            const QRgb pixel = frame.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+        }
+    }
+    constexpr int count = Patch * Patch;
+    return std::abs(red / count - tint_.red()) <= Tolerance &&
+           std::abs(green / count - tint_.green()) <= Tolerance &&
+           std::abs(blue / count - tint_.blue()) <= Tolerance;
+}

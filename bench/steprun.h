@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+class ShownProbe;
+struct HarnessOptions;
+
+// The step and memory figures, the same for the program and for the bare
+// view: with picture 0 on show, read the memory; step through the folder,
+// timing the first steps; read the memory again after all steps.
+class StepRun
+{
+public:
+    // show(i) starts the navigation to picture i; the probe watches the view.
+    StepRun(std::function<void(int picture)> show, ShownProbe &probe);
+
+    // Reports memory_one_kb, step_ms for each timed step and memory_after_kb;
+    // false, with a failure reported, if a picture never showed.
+    bool run(const HarnessOptions &options);
+
+private:
+    bool showAndWait(int step, const HarnessOptions &options);
+
+    std::function<void(int picture)> show_;
+    ShownProbe &probe_;
+};

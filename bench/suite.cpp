@@ -1,0 +1,153 @@
+#include "bench/suite.h"
+
+#include "bench/benchclock.h"
+#include "bench/picturefixtures.h"
+#include "bench/reporttable.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A harness that steps a thousand times through photographs takes minutes.
+constexpr int HarnessTimeoutMs = 30 * 60 * 1000;
+
+// Per harness run, in the order of the runs.
+Samples difference(const Samples &after, const Samples &before)
+{
+    Samples growth;
+    for (qsizetype i = 0; i < std::min(after.count(), before.count()); ++i)
+        growth.add(after.values().at(i) - before.values().at(i));
+    return growth;
+}
+
+Samples inMegabytes(const Samples &kilobytes)
+{
+    Samples megabytes;
+    for (const double value : kilobytes.values())
+        megabytes.add(value / 1024.0);
+    return megabytes;
+}
+
+} // namespace
+
+Suite::Suite(SuiteOptions options) : options_(std::move(options))
+{
+    pictures_ = work_.filePath(u"pictures"_s);
+    large_ = work_.filePath(u"large"_s);
+    startFolder_ = work_.filePath(u"start"_s);
+}
+
+bool Suite::makeFixtures()
+{
+    if (!work_.isValid() || !QDir().mkpath(pictures_) || !QDir().mkpath(large_) ||
+        !QDir().mkpath(startFolder_)) {
+        failures_.append(u"could not make the work folders"_s);
+        return false;
+    }
+    if (!PictureFixtures::makePictures(pictures_, options_.pictures, options_.pictureSize)) {
+        failures_.append(u"could not write the pictures"_s);
+        return false;
+    }
+    if (!PictureFixtures::makeLargeFolder(large_, pictures_, options_.pictures, options_.files)) {
+        failures_.append(u"could not fill the large folder"_s);
+        return false;
+    }
+    return true;
+}
+
+bool Suite::run()
+{
+    if (!makeFixtures())
+        return false;
+    const QString lumora = options_.harnessDir + u"/bench_lumora"_s;
+    const QString bare = options_.harnessDir + u"/bench_bare"_s;
+
+    bool ok = true;
+    for (int i = 0; i < options_.startupRuns; ++i) {
+        ok = runHarness(bare, {u"--mode=startup"_s}, bare_) && ok;
+        ok = runHarness(lumora, {u"--mode=startup"_s}, lumora_) && ok;
+    }
+    const QStringList stepArguments{
+        u"--mode=step"_s, u"--folder="_s + pictures_, u"--pictures=%1"_s.arg(options_.pictures),
+        u"--timed-steps=%1"_s.arg(options_.timedSteps), u"--steps=%1"_s.arg(options_.steps)};
+    for (int i = 0; i < options_.stepRuns; ++i) {
+        ok = runHarness(bare, stepArguments, bare_) && ok;
+        ok = runHarness(lumora, stepArguments, lumora_) && ok;
+    }
+    ok = runHarness(lumora,
+                    {u"--mode=large"_s, u"--folder="_s + large_,
+                     u"--pictures=%1"_s.arg(options_.pictures), u"--files=%1"_s.arg(options_.files),
+                     u"--timed-steps=%1"_s.arg(options_.largeSteps),
+                     u"--repeat=%1"_s.arg(options_.largeRepeat)},
+                    lumora_) &&
+         ok;
+    return ok;
+}
+
+bool Suite::runHarness(const QString &program, const QStringList &arguments, ResultLog &log)
+{
+    QProcess harness;
+    harness.setWorkingDirectory(startFolder_);
+    harness.setProcessChannelMode(QProcess::SeparateChannels);
+    harness.setStandardErrorFile(QProcess::nullDevice());
+    harness.start(program, QStringList(arguments) << u"--spawn-ns=%1"_s.arg(BenchClock::nowNs()));
+    const bool finished = harness.waitForFinished(HarnessTimeoutMs);
+    const QByteArray output = harness.readAllStandardOutput();
+    ResultLog own;
+    own.read(output);
+    const QString name = QFileInfo(program).fileName() + u' ' + arguments.value(0);
+    if (!finished) {
+        harness.kill();
+        harness.waitForFinished();
+        failures_.append(name + u": did not finish in time"_s);
+        return false;
+    }
+    if (!own.failure().isEmpty() || harness.exitCode() != 0) {
+        failures_.append(
+            name + u": "_s +
+            (own.failure().isEmpty() ? u"exit code %1"_s.arg(harness.exitCode()) : own.failure()));
+        return false;
+    }
+    log.read(output);
+    return true;
+}
+
+void Suite::fill(ReportTable &table) const
+{
+    const QString files = QLocale::c().toString(options_.files);
+    const QString steps = QLocale::c().toString(options_.steps);
+    table.addRatio(u"start-up (ms)"_s, lumora_.figure(u"startup_ms"_s), u"bare view"_s,
+                   bare_.figure(u"startup_ms"_s), 1.10, 1.20);
+    table.addRatio(u"step, %1 pictures (ms)"_s.arg(options_.pictures), lumora_.figure(u"step_ms"_s),
+                   u"bare view"_s, bare_.figure(u"step_ms"_s), 1.10, 1.20);
+    table.addRatio(u"step, %1 files (ms)"_s.arg(files), lumora_.figure(u"large_step_ms"_s),
+                   u"step, %1 pictures"_s.arg(options_.pictures), lumora_.figure(u"step_ms"_s),
+                   1.10, 1.20);
+    const Samples ls = lumora_.figure(u"ls_ms"_s);
+    table.addRatio(u"Open, %1 files (ms)"_s.arg(files), lumora_.figure(u"open_ms"_s), u"ls -1v"_s,
+                   ls, 1.5, 0);
+    table.addRatio(u"Rename, %1 files (ms)"_s.arg(files), lumora_.figure(u"rename_ms"_s),
+                   u"ls -1v"_s, ls, 1.5, 0);
+    table.addRatio(u"Delete, %1 files (ms)"_s.arg(files), lumora_.figure(u"delete_ms"_s),
+                   u"ls -1v"_s, ls, 1.5, 0);
+    table.addRatio(u"ls -1v, %1 files (ms)"_s.arg(files), ls, u"readdir alone"_s,
+                   lumora_.figure(u"readdir_ms"_s), 0, 0);
+
+    const Samples lumoraOne = lumora_.figure(u"memory_one_kb"_s);
+    const Samples bareOne = bare_.figure(u"memory_one_kb"_s);
+    const Samples lumoraAfter = lumora_.figure(u"memory_after_kb"_s);
+    const Samples bareAfter = bare_.figure(u"memory_after_kb"_s);
+    table.addRatio(u"PSS, one picture (MB)"_s, inMegabytes(lumoraOne), u"bare view"_s,
+                   inMegabytes(bareOne), 1.10, 0);
+    table.addRatio(u"PSS, after %1 steps (MB)"_s.arg(steps), inMegabytes(lumoraAfter),
+                   u"bare view"_s, inMegabytes(bareAfter), 1.10, 0);
+    // The address history keeps one entry a step, a few hundred bytes each.
+    const double historyMb = double(options_.steps) * 0.5 / 1024.0;
+    table.addExcess(u"PSS growth, %1 steps (MB)"_s.arg(steps),
+                    inMegabytes(difference(lumoraAfter, lumoraOne)), u"bare view"_s,
+                    inMegabytes(difference(bareAfter, bareOne)), std::max(historyMb, 4.0));
+}

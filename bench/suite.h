@@ -1,0 +1,37 @@
+#pragma once
+
+#include "bench/resultlog.h"
+#include "bench/suiteoptions.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+class ReportTable;
+
+// Runs every benchmark once through: makes the pictures and the large folder,
+// starts each harness process the options ask for, program and baseline in
+// turn, and gathers what they report.
+class Suite
+{
+public:
+    explicit Suite(SuiteOptions options);
+
+    // False, with failures() telling why, if a fixture or a harness failed.
+    bool run();
+    void fill(ReportTable &table) const;
+    QStringList failures() const { return failures_; }
+
+private:
+    bool makeFixtures();
+    // Starts one harness and waits for it; its figures go into log.
+    bool runHarness(const QString &program, const QStringList &arguments, ResultLog &log);
+
+    SuiteOptions options_;
+    QTemporaryDir work_;
+    QString pictures_;
+    QString large_;
+    QString startFolder_;
+    ResultLog lumora_;
+    ResultLog bare_;
+    QStringList failures_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+// How big and how often: the full suite by default, a tiny one for the smoke
+// run that keeps the benchmark from rotting.
+struct SuiteOptions
+{
+    int startupRuns = 10;
+    int stepRuns = 3;
+    int pictures = 20;
+    QSize pictureSize{4000, 3000};
+    int timedSteps = 40;
+    int steps = 1000;
+    int files = 100000;
+    int largeRepeat = 7;
+    int largeSteps = 5;
+    QString harnessDir;
+
+    static SuiteOptions smoke();
+    // Reads --smoke, --startup-runs=, --step-runs=, --steps=, --files= and
+    // --large-repeat= from the runner's own arguments.
+    static SuiteOptions parse(const QStringList &arguments);
+};
