@@ -6,8 +6,11 @@
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/webbrowser.h"
+#include "windows/frmabout.h"
+#include "windows/frmhlp.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -144,6 +147,8 @@ void frmmain::createMenus()
     connect(mnuFilePageSetup, &QAction::triggered, this, &frmmain::mnuFilePageSetup_Click);
     connect(ossw, &QAction::triggered, this, &frmmain::ToggleSlideShow);
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmmain::mnuHelpContents_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmmain::mnuHelpAbout_Click);
 }
 
 void frmmain::start()
@@ -312,4 +317,33 @@ bool frmmain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmmain::mnuHelpContents_Click()
+{
+    if (!help_)
+        help_ = new frmhlp(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void frmmain::mnuHelpAbout_Click()
+{
+    // An open About window is only brought to the front; nothing restarts.
+    if (!about_)
+        about_ = frmAbout::load(this);
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+void frmmain::closeEvent(QCloseEvent *event)
+{
+    // The About window goes at once, without its closing fade.
+    if (about_)
+        about_->close();
+    if (help_)
+        help_->close();
+    QMainWindow::closeEvent(event);
 }

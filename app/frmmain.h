@@ -7,6 +7,7 @@
 #include "platform/pathsplitter.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -19,6 +20,8 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class WebBrowser;
+class frmAbout;
+class frmhlp;
 
 // The main window: menus, the address strip, the web view, and the picture
 // cursor that steps through a folder.
@@ -56,6 +59,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void showAddress(const QString &address) override;
@@ -104,4 +108,9 @@ private:
     QAction *ossw = nullptr;
     QAction *mnuHelpContents = nullptr;
     QAction *mnuHelpAbout = nullptr;
+
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    QPointer<frmhlp> help_;
+    QPointer<frmAbout> about_;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The help window: a fixed text on how to use the program and an OK button
+// that closes the window for good. Borderless and without a task-bar button.
+class frmhlp : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The help text as shown, every line ended by a carriage return and a line feed.
+    static const QString HelpText;
+
+    explicit frmhlp(QWidget *parent = nullptr);
+
+private:
+    void Command1_Click();
+
+    QPlainTextEdit *Text1 = nullptr;
+    QPushButton *Command1 = nullptr;
+};
