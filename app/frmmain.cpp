@@ -3,6 +3,7 @@
 #include "app/addresshistory.h"
 #include "app/keypreview.h"
 #include "app/layoutrule.h"
+#include "app/mainmenus.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/webbrowser.h"
@@ -33,7 +34,7 @@ QRect twipsRect(int left, int top, int width, int height)
 frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileService &files,
                  QWidget *parent)
     : QMainWindow(parent), dialogs_(dialogs), cursor_(File2, File1, files, *this),
-      commands_(cursor_, File1, File2, dialogs, files, *this)
+      commands_(cursor_, File1, File2, dialogs, files, *this), menus_(menuBar())
 {
     setObjectName(QStringLiteral("frmmain"));
     setCaption(QStringLiteral("Lumora"));
@@ -41,7 +42,7 @@ frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileServic
     resize(Twips::toPixels(4680), Twips::toPixels(3195));
 
     createControls(makeBrowser);
-    createMenus();
+    connectMenus();
 
     timTimer.setInterval(5);
     connect(&timTimer, &QTimer::timeout, this, &frmmain::timTimer_Timer);
@@ -104,51 +105,16 @@ void frmmain::createControls(const BrowserFactory &makeBrowser)
     setTabOrder(cboAddress, brwWebBrowser->widget());
 }
 
-void frmmain::createMenus()
+void frmmain::connectMenus()
 {
-    auto addEntry = [this](QMenu *menu, const char *name, const QString &caption,
-                           const QKeySequence &shortcut = {}) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(shortcut);
-        return action;
-    };
-    auto addSeparator = [](QMenu *menu, const char *name) {
-        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
-    };
-
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = addEntry(mnuFile, "mnuFileOpen", QStringLiteral("&Open..."),
-                           QKeySequence(Qt::CTRL | Qt::Key_O));
-    addSeparator(mnuFile, "fsa");
-    renam =
-        addEntry(mnuFile, "renam", QStringLiteral("Rename"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    delt = addEntry(mnuFile, "delt", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
-    addSeparator(mnuFile, "mnuFileBar0");
-    mnuFilePageSetup = addEntry(mnuFile, "mnuFilePageSetup", QStringLiteral("&Print"));
-    addSeparator(mnuFile, "mnuFileBar3");
-    mnuFileExit = addEntry(mnuFile, "mnuFileExit", QStringLiteral("E&xit"));
-
-    options = menuBar()->addMenu(QStringLiteral("&Options"));
-    options->setObjectName(QStringLiteral("options"));
-    ossw =
-        addEntry(options, "ossw", QStringLiteral("Slide Show"), QKeySequence(Qt::CTRL | Qt::Key_S));
-
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpContents = addEntry(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents"));
-    addSeparator(mnuHelp, "mnuHelpBar0");
-    mnuHelpAbout = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About "));
-
-    connect(mnuFileOpen, &QAction::triggered, this, &frmmain::mnuFileOpen_Click);
-    connect(renam, &QAction::triggered, this, &frmmain::RenameCurrentPicture);
-    connect(delt, &QAction::triggered, this, &frmmain::delt_Click);
-    connect(mnuFilePageSetup, &QAction::triggered, this, &frmmain::mnuFilePageSetup_Click);
-    connect(ossw, &QAction::triggered, this, &frmmain::ToggleSlideShow);
-    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuHelpContents, &QAction::triggered, this, &frmmain::mnuHelpContents_Click);
-    connect(mnuHelpAbout, &QAction::triggered, this, &frmmain::mnuHelpAbout_Click);
+    connect(menus_.mnuFileOpen, &QAction::triggered, this, &frmmain::mnuFileOpen_Click);
+    connect(menus_.renam, &QAction::triggered, this, &frmmain::RenameCurrentPicture);
+    connect(menus_.delt, &QAction::triggered, this, &frmmain::delt_Click);
+    connect(menus_.mnuFilePageSetup, &QAction::triggered, this, &frmmain::mnuFilePageSetup_Click);
+    connect(menus_.ossw, &QAction::triggered, this, &frmmain::ToggleSlideShow);
+    connect(menus_.mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(menus_.mnuHelpContents, &QAction::triggered, this, &frmmain::mnuHelpContents_Click);
+    connect(menus_.mnuHelpAbout, &QAction::triggered, this, &frmmain::mnuHelpAbout_Click);
 }
 
 void frmmain::start()
@@ -313,7 +279,7 @@ bool frmmain::eventFilter(QObject *watched, QEvent *event)
             ApplyLayout();
         } else if (event->type() == QEvent::MouseButtonPress &&
                    static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-            options->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            menus_.options->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         }
     }
     return QMainWindow::eventFilter(watched, event);

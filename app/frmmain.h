@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mainmenus.h"
 #include "browsing/commandhost.h"
 #include "browsing/filecommands.h"
 #include "browsing/picturecursor.h"
@@ -15,7 +16,6 @@ class AddressHistory;
 class Dialogs;
 class FileService;
 class KeyPreview;
-class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -54,7 +54,7 @@ public:
     WebBrowser *browser() const { return brwWebBrowser; }
     QTimer &busyTimer() { return timTimer; }
     QTimer &slideShowTimer() { return Timer1; }
-    QMenu *optionsMenu() const { return options; }
+    QMenu *optionsMenu() const { return menus_.options; }
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -68,7 +68,7 @@ private:
     void showCaption(const QString &caption) override;
 
     void createControls(const BrowserFactory &makeBrowser);
-    void createMenus();
+    void connectMenus();
     void setCaption(const QString &caption);
 
     void cboAddress_KeyPress(qint16 KeyAscii);
@@ -80,6 +80,8 @@ private:
     void mnuFilePageSetup_Click();
     void ToggleSlideShow();
     void Timer1_Timer();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
 
     Dialogs &dialogs_;
 
@@ -95,22 +97,8 @@ private:
     FolderListing File2;
     PictureCursor cursor_;
     FileCommands commands_;
+    MainMenus menus_;
     KeyPreview *keyPreview_ = nullptr;
-
-    QMenu *mnuFile = nullptr;
-    QMenu *options = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuFileOpen = nullptr;
-    QAction *renam = nullptr;
-    QAction *delt = nullptr;
-    QAction *mnuFilePageSetup = nullptr;
-    QAction *mnuFileExit = nullptr;
-    QAction *ossw = nullptr;
-    QAction *mnuHelpContents = nullptr;
-    QAction *mnuHelpAbout = nullptr;
-
-    void mnuHelpContents_Click();
-    void mnuHelpAbout_Click();
     QPointer<frmhlp> help_;
     QPointer<frmAbout> about_;
 };
