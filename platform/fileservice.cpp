@@ -148,17 +148,13 @@ FileService::Result failure(int error)
 FileService::Result FileService::DeleteFile(const QString &path, bool force)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    struct stat entry
-    {
-    };
+    struct stat entry = {};
     if (lstat(encoded.constData(), &entry) != 0)
         return failure(errno);
     if (!S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode))
         return Result::failure(u"It is not a file."_s);
     if (!force) {
-        struct stat target
-        {
-        };
+        struct stat target = {};
         const struct stat &checked = stat(encoded.constData(), &target) == 0 ? target : entry;
         if (!permitsWriting(checked))
             return Result::failure(u"The file is read-only."_s);
@@ -179,21 +175,15 @@ FileService::Result FileService::CopyFile(const QString &source, const QString &
 
     // Only the metadata is read before the file is known to be a regular one,
     // so a FIFO or device is never opened.
-    struct stat original
-    {
-    };
+    struct stat original = {};
     if (stat(from.constData(), &original) != 0)
         return failure(errno);
     if (!S_ISREG(original.st_mode))
         return Result::failure(u"It is not a file."_s);
 
-    struct stat existing
-    {
-    };
+    struct stat existing = {};
     if (lstat(to.constData(), &existing) == 0) {
-        struct stat target
-        {
-        };
+        struct stat target = {};
         const bool resolves = stat(to.constData(), &target) == 0;
         if (resolves && sameFile(target, original))
             return Result::failure(u"The new name is the file itself."_s);
@@ -211,9 +201,7 @@ FileService::Result FileService::CopyFile(const QString &source, const QString &
     }
 
     const QByteArray folder = folderOf(to);
-    struct stat folderInfo
-    {
-    };
+    struct stat folderInfo = {};
     if (stat(folder.constData(), &folderInfo) != 0)
         return failure(errno);
     if (!S_ISDIR(folderInfo.st_mode))
@@ -224,9 +212,7 @@ FileService::Result FileService::CopyFile(const QString &source, const QString &
     const Descriptor input(open(from.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (input.fd < 0)
         return failure(errno);
-    struct stat opened
-    {
-    };
+    struct stat opened = {};
     if (fstat(input.fd, &opened) != 0)
         return failure(errno);
     if (!S_ISREG(opened.st_mode) || !sameFile(opened, original))

@@ -21,9 +21,7 @@ bool isListedEntry(int folderFd, const dirent &entry)
     case DT_UNKNOWN: {
         // Only the entry's metadata is read: stat never opens the file, so a
         // FIFO behind a link cannot block us.
-        struct stat info
-        {
-        };
+        struct stat info = {};
         return fstatat(folderFd, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
     }
     default:

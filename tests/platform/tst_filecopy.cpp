@@ -30,9 +30,7 @@ private:
     QString path(const QString &name) const { return dir_->filePath(name); }
     static struct stat statOf(const QString &path)
     {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         lstat(QFile::encodeName(path).constData(), &info);
         return info;
     }
