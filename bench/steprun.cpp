@@ -48,6 +48,8 @@ bool StepRun::run(const HarnessOptions &options)
         if (step <= options.timedSteps)
             ResultLog::report(u"step_ms"_s, probe_.elapsedMs());
     }
+    if (options.steps <= options.timedSteps)
+        return true;
     BoundedWait::settle(SettleMs);
     ResultLog::report(u"memory_after_kb"_s, double(ProcessMemory::treePssKb(self)));
     return true;

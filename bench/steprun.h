@@ -14,8 +14,9 @@ public:
     // show(i) starts the navigation to picture i; the probe watches the view.
     StepRun(std::function<void(int picture)> show, ShownProbe &probe);
 
-    // Reports memory_one_kb, step_ms for each timed step and memory_after_kb;
-    // false, with a failure reported, if a picture never showed.
+    // Reports memory_one_kb, step_ms for each timed step and, when there are
+    // more steps than timed ones, memory_after_kb; false, with a failure
+    // reported, if a picture never showed.
     bool run(const HarnessOptions &options);
 
 private:

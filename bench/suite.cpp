@@ -71,10 +71,14 @@ bool Suite::run()
         ok = runHarness(bare, {u"--mode=startup"_s}, bare_) && ok;
         ok = runHarness(lumora, {u"--mode=startup"_s}, lumora_) && ok;
     }
-    const QStringList stepArguments{
-        u"--mode=step"_s, u"--folder="_s + pictures_, u"--pictures=%1"_s.arg(options_.pictures),
-        u"--timed-steps=%1"_s.arg(options_.timedSteps), u"--steps=%1"_s.arg(options_.steps)};
+    // The first pair of step runs goes on to all steps for the memory figures;
+    // the others only add timed steps.
     for (int i = 0; i < options_.stepRuns; ++i) {
+        const int steps =
+            i == 0 ? std::max(options_.steps, options_.timedSteps) : options_.timedSteps;
+        const QStringList stepArguments{
+            u"--mode=step"_s, u"--folder="_s + pictures_, u"--pictures=%1"_s.arg(options_.pictures),
+            u"--timed-steps=%1"_s.arg(options_.timedSteps), u"--steps=%1"_s.arg(steps)};
         ok = runHarness(bare, stepArguments, bare_) && ok;
         ok = runHarness(lumora, stepArguments, lumora_) && ok;
     }

@@ -8,7 +8,7 @@
 struct SuiteOptions
 {
     int startupRuns = 10;
-    int stepRuns = 3;
+    int stepRuns = 4;
     int pictures = 20;
     QSize pictureSize{4000, 3000};
     int timedSteps = 40;
