@@ -13,7 +13,4 @@ namespace NaturalOrder {
 
 void sort(QStringList &names);
 
-// True when a sorts before b.
-bool lessThan(const QString &a, const QString &b);
-
 } // namespace NaturalOrder

@@ -49,8 +49,7 @@ void tst_NaturalOrder::sameNamesAlwaysGiveTheSameOrder()
     NaturalOrder::sort(first);
     NaturalOrder::sort(second);
     QCOMPARE(first, second);
-    QVERIFY(NaturalOrder::lessThan(first.at(0), first.at(1)));
-    QVERIFY(!NaturalOrder::lessThan(first.at(1), first.at(0)));
+    QCOMPARE(first, (QStringList{u"PHOTO.jpg"_s, u"Photo.jpg"_s, u"photo.jpg"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_NaturalOrder)
