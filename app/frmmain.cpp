@@ -99,6 +99,8 @@ void frmmain::createControls(const BrowserFactory &makeBrowser)
             &frmmain::brwWebBrowser_NavigateComplete2);
     connect(brwWebBrowser, &WebBrowser::DownloadComplete, this,
             &frmmain::brwWebBrowser_DownloadComplete);
+    connect(brwWebBrowser, &WebBrowser::DownloadComplete, this,
+            [this] { cursor_.warmNeighbours(); });
 
     // Alt+A passes over the address box to the control after the label: the view.
     lblAddress->setBuddy(brwWebBrowser->widget());

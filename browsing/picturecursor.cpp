@@ -3,6 +3,7 @@
 #include "browsing/picturehost.h"
 #include "platform/folderlisting.h"
 #include "platform/pathsplitter.h"
+#include "platform/readahead.h"
 
 PictureCursor::PictureCursor(FolderListing &listing, const PathSplitter &splitter,
                              FileService &files, PictureHost &host)
@@ -59,4 +60,14 @@ void PictureCursor::showAtCurrentIndex()
     CurrentFolder = folderPrefix(listing_.Path());
     CurrentFile = CurrentFolder + listing_.List(CurrentIndex);
     host_.showAddress(CurrentFile);
+}
+
+void PictureCursor::warmNeighbours() const
+{
+    const qint64 n = listing_.ListCount();
+    if (n < 2 || CurrentIndex < 0 || CurrentIndex >= n)
+        return;
+    ReadAhead::hint(CurrentFolder + listing_.List((CurrentIndex + 1) % n));
+    if (n > 2)
+        ReadAhead::hint(CurrentFolder + listing_.List((CurrentIndex + n - 1) % n));
 }

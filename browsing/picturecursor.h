@@ -28,6 +28,10 @@ public:
     // Deletes CurrentFile and shows the file that takes its place. Nothing
     // after a failed delete runs.
     FileService::Result DeleteCurrentPicture();
+    // Has the files that a Space or a Backspace shows next read into the
+    // system's cache, so that a cold disk does not slow the next step. Called
+    // once the picture on show has loaded, so that it does not compete with it.
+    void warmNeighbours() const;
 
     // The listing's folder followed by the path separator, unless it already ends in one.
     static QString folderPrefix(const QString &folder);

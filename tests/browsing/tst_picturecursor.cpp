@@ -64,6 +64,7 @@ private Q_SLOTS:
     void steps();
     void emptyListingWalksOutwards();
     void positionBeyondTheEndMovesFurtherOut();
+    void neighbourReplacedByAFifoNeverBlocks();
     void locatesTheOpenedFile_data();
     void locatesTheOpenedFile();
     void deleteShowsTheFileThatTakesItsPlace_data();
@@ -155,6 +156,23 @@ void tst_PictureCursor::positionBeyondTheEndMovesFurtherOut()
     f.cursor.ShowPreviousPicture();
     QCOMPARE(f.cursor.CurrentIndex, 1);
     QCOMPARE(f.host.shown.constLast(), f.path(u"b"_s));
+}
+
+void tst_PictureCursor::neighbourReplacedByAFifoNeverBlocks()
+{
+    // The files next to the one on show are read ahead; another program may
+    // have put something that blocks a reader in their place since the listing.
+    Fixture f({u"a"_s, u"b"_s, u"c"_s});
+    for (const QString &name : {u"a"_s, u"c"_s}) {
+        QVERIFY(QFile::remove(f.path(name)));
+        QCOMPARE(mkfifo(QFile::encodeName(f.path(name)).constData(), 0600), 0);
+    }
+    f.cursor.ShowNextPicture();
+    QCOMPARE(f.host.shown.constLast(), f.path(u"b"_s));
+    f.cursor.warmNeighbours();
+    f.cursor.ShowNextPicture();
+    QCOMPARE(f.host.shown.constLast(), f.path(u"c"_s));
+    f.cursor.warmNeighbours();
 }
 
 void tst_PictureCursor::locatesTheOpenedFile_data()
