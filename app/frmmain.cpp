@@ -23,12 +23,6 @@ namespace {
 
 const QString WorkingCaption = QStringLiteral("Working...");
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
-            Twips::toPixels(height)};
-}
-
 } // namespace
 
 frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileService &files,
@@ -74,7 +68,7 @@ void frmmain::createControls(const BrowserFactory &makeBrowser)
 
     lblAddress = new QLabel(QStringLiteral("&Address:"), picAddress);
     lblAddress->setObjectName(QStringLiteral("lblAddress"));
-    lblAddress->setGeometry(twipsRect(45, 60, 3075, 255));
+    lblAddress->setGeometry(Twips::toPixels(45, 60, 3075, 255));
 
     cboAddress = new QComboBox(picAddress);
     cboAddress->setObjectName(QStringLiteral("cboAddress"));
@@ -86,7 +80,7 @@ void frmmain::createControls(const BrowserFactory &makeBrowser)
     cboAddress->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     history_ = new AddressHistory(cboAddress);
     cboAddress->setModel(history_);
-    cboAddress->setGeometry(twipsRect(720, 0, 3000, LayoutRule::StripHeight));
+    cboAddress->setGeometry(Twips::toPixels(720, 0, 3000, LayoutRule::StripHeight));
     connect(cboAddress, &QComboBox::activated, this, &frmmain::cboAddress_Click);
     connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { cboAddress_KeyPress(13); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 // Window geometry is designed in twips: 1440 to the inch, 15 to a
 // device-independent pixel. Qt lays widgets out in device-independent pixels,
 // so designs stay right on high-DPI screens.
@@ -16,6 +18,12 @@ constexpr int toPixels(int twips)
 constexpr int fromPixels(int pixels)
 {
     return pixels * PerPixel;
+}
+
+// A rectangle designed in twips (left, top, width, height), in device-independent pixels.
+inline QRect toPixels(int left, int top, int width, int height)
+{
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 
 } // namespace Twips

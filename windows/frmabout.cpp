@@ -20,12 +20,6 @@ const QString frmAbout::SecondLine = u"The Lumora developers"_s;
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
-            Twips::toPixels(height)};
-}
-
 QWidget *panel(QWidget *parent, const QString &name, const QColor &colour, const QRect &geometry)
 {
     auto *widget = new QWidget(parent);
@@ -92,13 +86,13 @@ frmAbout *frmAbout::load(QWidget *parent)
 
 void frmAbout::createControls()
 {
-    Frame2 = panel(this, u"Frame2"_s, QColor(252, 221, 116), twipsRect(600, 480, 5775, 2415));
+    Frame2 = panel(this, u"Frame2"_s, QColor(252, 221, 116), Twips::toPixels(600, 480, 5775, 2415));
     Frame2->setToolTip(u"Click OK to Exit"_s);
 
     Label3 = new QLabel(u"Lumora"_s, Frame2);
     Label3->setObjectName(u"Label3"_s);
     Label3->setFont(namedFont(u"Microsoft Sans Serif"_s, 12, true));
-    Label3->setGeometry(twipsRect(2280, 480, 1095, 375));
+    Label3->setGeometry(Twips::toPixels(2280, 480, 1095, 375));
 
     Label4 = new QLabel(u"Lumora was written by the Lumora developers of the Lumora project. "
                         u"The Lumora developers designed this window. This is a free software."_s,
@@ -106,22 +100,22 @@ void frmAbout::createControls()
     Label4->setObjectName(u"Label4"_s);
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label4->setWordWrap(true);
-    Label4->setGeometry(twipsRect(720, 1080, 4215, 975));
+    Label4->setGeometry(Twips::toPixels(720, 1080, 4215, 975));
 
-    Frame1 = panel(this, u"Frame1"_s, QColor(255, 128, 0), twipsRect(120, 4440, 6735, 135));
+    Frame1 = panel(this, u"Frame1"_s, QColor(255, 128, 0), Twips::toPixels(120, 4440, 6735, 135));
 
     Label1 = new ClickLabel(u"Ok"_s, this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setFont(namedFont(u"Comic Sans MS"_s, 20.25));
     setTextColour(Label1, QColor(255, 255, 255));
     Label1->setToolTip(u"Click to Exit"_s);
-    Label1->setGeometry(twipsRect(5760, 3120, 735, 615));
+    Label1->setGeometry(Twips::toPixels(5760, 3120, 735, 615));
     Label1->hide();
     connect(Label1, &ClickLabel::clicked, this, &frmAbout::Label1_Click);
 
     cmdSysInfo = new QPushButton(u"System Info"_s, this);
     cmdSysInfo->setObjectName(u"cmdSysInfo"_s);
-    cmdSysInfo->setGeometry(twipsRect(5520, 3840, 1335, 375));
+    cmdSysInfo->setGeometry(Twips::toPixels(5520, 3840, 1335, 375));
     cmdSysInfo->hide();
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 

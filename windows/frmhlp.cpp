@@ -23,16 +23,6 @@ const QString frmhlp::HelpText =
     u"Window---------------------Esc\r\n"
     u"Delete a picture---------Del\r\n"_s;
 
-namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
-            Twips::toPixels(height)};
-}
-
-} // namespace
-
 frmhlp::frmhlp(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(u"frmhlp"_s);
@@ -43,7 +33,7 @@ frmhlp::frmhlp(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(u"Text1"_s);
-    Text1->setGeometry(twipsRect(120, 120, 5895, 2655));
+    Text1->setGeometry(Twips::toPixels(120, 120, 5895, 2655));
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -52,7 +42,7 @@ frmhlp::frmhlp(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
 
     Command1 = new QPushButton(u"OK"_s, this);
     Command1->setObjectName(u"Command1"_s);
-    Command1->setGeometry(twipsRect(3240, 1920, 1815, 615));
+    Command1->setGeometry(Twips::toPixels(3240, 1920, 1815, 615));
     QFont buttonFont(u"Bookman Old Style"_s);
     buttonFont.setPointSizeF(15.75);
     buttonFont.setWeight(QFont::DemiBold);

@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "enginetestmain.h"
 #include "fakedialogs.h"
+#include "pagescript.h"
 #include "platform/fileservice.h"
 #include "platform/webenginebrowser.h"
 
@@ -81,17 +82,7 @@ void tst_MainWindowEngine::cleanupTestCase()
 
 QVariant tst_MainWindowEngine::evaluate(const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    static_cast<QWebEngineView *>(window_->browser()->widget())
-        ->page()
-        ->runJavaScript(script, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-    if (!QTest::qWaitFor([&] { return done; }, 5000))
-        qWarning("script did not answer");
-    return result;
+    return runScript(static_cast<QWebEngineView *>(window_->browser()->widget())->page(), script);
 }
 
 void tst_MainWindowEngine::startsOnAboutBlank()

@@ -1,4 +1,5 @@
 #include "enginetestmain.h"
+#include "pagescript.h"
 #include "platform/webenginebrowser.h"
 
 #include <QFile>
@@ -45,17 +46,7 @@ void tst_WebEngineBrowser::initTestCase()
 
 QVariant tst_WebEngineBrowser::evaluate(const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    static_cast<QWebEngineView *>(browser_->widget())
-        ->page()
-        ->runJavaScript(script, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-    if (!QTest::qWaitFor([&] { return done; }, 5000))
-        qWarning("script did not answer");
-    return result;
+    return runScript(static_cast<QWebEngineView *>(browser_->widget())->page(), script);
 }
 
 void tst_WebEngineBrowser::urlFromAddress_data()
