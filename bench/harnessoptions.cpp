@@ -18,6 +18,8 @@ HarnessOptions HarnessOptions::parse(int argc, char *argv[])
             options.spawnNs = value.toLongLong();
         else if (name == u"folder")
             options.folder = value;
+        else if (name == u"picture-folder")
+            options.pictureFolder = value;
         else if (name == u"pictures")
             options.pictures = value.toInt();
         else if (name == u"files")

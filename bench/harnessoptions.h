@@ -8,6 +8,7 @@ struct HarnessOptions
     QString mode;          // startup, step or large
     qint64 spawnNs = 0;    // BenchClock reading just before the process was started
     QString folder;        // the pictures, or the large folder
+    QString pictureFolder; // with the large folder: the pictures, stepped through for comparison
     int pictures = 0;      // how many pictures the folder of pictures holds
     int files = 0;         // how many files the large folder holds
     int timedSteps = 0;    // steps whose time is reported

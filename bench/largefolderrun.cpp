@@ -87,7 +87,33 @@ bool LargeFolderRun::repetition(int r, const HarnessOptions &options)
         return false;
     }
     ResultLog::report(u"delete_ms"_s, deleteMs);
-    return BoundedWait::until([&] { return loads_ > loadsBefore; }, options.timeoutMs);
+    if (!BoundedWait::until([&] { return loads_ > loadsBefore; }, options.timeoutMs))
+        return false;
+    return picturesStepped(r, options);
+}
+
+// The same steps in the folder of pictures, in the same process and state,
+// so that the large folder's steps have a baseline measured alongside them.
+bool LargeFolderRun::picturesStepped(int r, const HarnessOptions &options)
+{
+    const int first = r % options.pictures;
+    ShownProbe probe(rig_.view());
+    probe.arm(PictureFixtures::tint(first, options.pictures));
+    rig_.open(options.pictureFolder + u'/' + PictureFixtures::pictureName(first));
+    if (!BoundedWait::until([&probe] { return probe.shown(); }, options.timeoutMs)) {
+        ResultLog::fail(u"a picture opened for comparison never showed"_s);
+        return false;
+    }
+    for (int step = 1; step <= options.timedSteps; ++step) {
+        probe.arm(PictureFixtures::tint((first + step) % options.pictures, options.pictures));
+        rig_.pressSpace();
+        if (!BoundedWait::until([&probe] { return probe.shown(); }, options.timeoutMs)) {
+            ResultLog::fail(u"a step in the folder of pictures never showed"_s);
+            return false;
+        }
+        ResultLog::report(u"small_step_ms"_s, probe.elapsedMs());
+    }
+    return true;
 }
 
 bool LargeFolderRun::waitLoaded(const HarnessOptions &options)

@@ -11,13 +11,14 @@ class LargeFolderRun
 public:
     explicit LargeFolderRun(LumoraRig &rig) : rig_(rig) {}
 
-    // Reports ls_ms, readdir_ms, open_ms, large_step_ms, rename_ms and
-    // delete_ms per repetition; false, with a failure reported, if a command
-    // did not do its job.
+    // Reports ls_ms, readdir_ms, open_ms, large_step_ms, rename_ms,
+    // delete_ms and, as the steps' baseline, small_step_ms per repetition; false, with a failure
+    // reported, if a command did not do its job.
     bool run(const HarnessOptions &options);
 
 private:
     bool repetition(int r, const HarnessOptions &options);
+    bool picturesStepped(int r, const HarnessOptions &options);
     bool waitLoaded(const HarnessOptions &options);
 
     LumoraRig &rig_;

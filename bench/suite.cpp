@@ -83,7 +83,7 @@ bool Suite::run()
         ok = runHarness(lumora, stepArguments, lumora_) && ok;
     }
     ok = runHarness(lumora,
-                    {u"--mode=large"_s, u"--folder="_s + large_,
+                    {u"--mode=large"_s, u"--folder="_s + large_, u"--picture-folder="_s + pictures_,
                      u"--pictures=%1"_s.arg(options_.pictures), u"--files=%1"_s.arg(options_.files),
                      u"--timed-steps=%1"_s.arg(options_.largeSteps),
                      u"--repeat=%1"_s.arg(options_.largeRepeat)},
@@ -129,8 +129,8 @@ void Suite::fill(ReportTable &table) const
     table.addRatio(u"step, %1 pictures (ms)"_s.arg(options_.pictures), lumora_.figure(u"step_ms"_s),
                    u"bare view"_s, bare_.figure(u"step_ms"_s), 1.10, 1.20);
     table.addRatio(u"step, %1 files (ms)"_s.arg(files), lumora_.figure(u"large_step_ms"_s),
-                   u"step, %1 pictures"_s.arg(options_.pictures), lumora_.figure(u"step_ms"_s),
-                   1.10, 1.20);
+                   u"step, %1 pictures"_s.arg(options_.pictures),
+                   lumora_.figure(u"small_step_ms"_s), 1.10, 1.20);
     const Samples ls = lumora_.figure(u"ls_ms"_s);
     table.addRatio(u"Open, %1 files (ms)"_s.arg(files), lumora_.figure(u"open_ms"_s), u"ls -1v"_s,
                    ls, 1.5, 0);
