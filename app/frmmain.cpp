@@ -12,10 +12,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 
@@ -70,20 +68,14 @@ void frmmain::createControls(const BrowserFactory &makeBrowser)
     lblAddress->setObjectName(QStringLiteral("lblAddress"));
     lblAddress->setGeometry(Twips::toPixels(45, 60, 3075, 255));
 
-    cboAddress = new QComboBox(picAddress);
+    cboAddress = new AddressBox(picAddress);
     cboAddress->setObjectName(QStringLiteral("cboAddress"));
-    cboAddress->setEditable(true);
-    // The history is kept by our own rules: the box neither inserts, completes nor sorts.
-    cboAddress->setInsertPolicy(QComboBox::NoInsert);
-    cboAddress->setDuplicatesEnabled(true);
-    cboAddress->setCompleter(nullptr);
     cboAddress->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     history_ = new AddressHistory(cboAddress);
     cboAddress->setModel(history_);
     cboAddress->setGeometry(Twips::toPixels(720, 0, 3000, LayoutRule::StripHeight));
-    connect(cboAddress, &QComboBox::activated, this, &frmmain::cboAddress_Click);
-    connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { cboAddress_KeyPress(13); });
+    connect(cboAddress, &AddressBox::entryChosen, this, &frmmain::cboAddress_Click);
+    connect(cboAddress, &AddressBox::enterPressed, this, [this] { cboAddress_KeyPress(13); });
 
     brwWebBrowser = makeBrowser(surface);
     brwWebBrowser->setParent(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/addressbox.h"
 #include "app/mainmenus.h"
 #include "browsing/commandhost.h"
 #include "browsing/filecommands.h"
@@ -16,7 +17,6 @@ class AddressHistory;
 class Dialogs;
 class FileService;
 class KeyPreview;
-class QComboBox;
 class QLabel;
 class QMenu;
 class WebBrowser;
@@ -50,7 +50,7 @@ public:
     PictureCursor &cursor() { return cursor_; }
     FolderListing &listing() { return File2; }
     AddressHistory &history() const { return *history_; }
-    QComboBox *addressBox() const { return cboAddress; }
+    AddressBox *addressBox() const { return cboAddress; }
     WebBrowser *browser() const { return brwWebBrowser; }
     QTimer &busyTimer() { return timTimer; }
     QTimer &slideShowTimer() { return Timer1; }
@@ -88,7 +88,7 @@ private:
     QWidget *surface = nullptr;
     QWidget *picAddress = nullptr;
     QLabel *lblAddress = nullptr;
-    QComboBox *cboAddress = nullptr;
+    AddressBox *cboAddress = nullptr;
     AddressHistory *history_ = nullptr;
     WebBrowser *brwWebBrowser = nullptr;
     QTimer timTimer;

@@ -5,11 +5,14 @@
 #include "platform/fileservice.h"
 #include "platform/twips.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -44,6 +47,28 @@ struct Window
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
+    // Started, with the history three, two, one, about:blank and the view idle.
+    void startWithHistory()
+    {
+        startAndActivate();
+        for (const QString &location : {u"file:///one"_s, u"file:///two"_s, u"file:///three"_s})
+            view->complete(location, location);
+        QTRY_VERIFY(!window->busyTimer().isActive());
+    }
+
+    // A press and release on the box's arrow, as a user opens the list.
+    void openListWithTheMouse()
+    {
+        QComboBox *box = window->addressBox();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxArrow, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+        QTRY_VERIFY(box->view()->isVisible());
+    }
+
     QTemporaryDir dir;
     FakeDialogs dialogs;
     FileService files;
@@ -51,7 +76,25 @@ struct Window
     std::unique_ptr<frmmain> window;
 };
 
+enum class ListChoice
+{
+    MouseInList,
+    KeysInList,
+    ArrowKey
+};
+
+enum class EditingEnd
+{
+    ClickView,
+    Tab,
+    OtherWindow,
+    ListClosedWithEsc
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ListChoice)
+Q_DECLARE_METATYPE(EditingEnd)
 
 class tst_frmmain : public QObject
 {
@@ -63,9 +106,12 @@ private Q_SLOTS:
     void layoutFollowsEveryResize();
     void completedNavigationsKeepTheHistory();
     void captionFollowsTheBusyView();
-    void historyEntryNavigatesAtOnce();
-    void enterNavigatesToTheTextUnchanged_data();
-    void enterNavigatesToTheTextUnchanged();
+    void enterNavigatesOnceToTheTextUnchanged_data();
+    void enterNavigatesOnceToTheTextUnchanged();
+    void listChoiceNavigatesOnce_data();
+    void listChoiceNavigatesOnce();
+    void editingEndsWithoutNavigating_data();
+    void editingEndsWithoutNavigating();
     void keysStepFromEveryControl_data();
     void keysStepFromEveryControl();
     void deleteActsOnTheCursorsFile();
@@ -170,39 +216,125 @@ void tst_frmmain::captionFollowsTheBusyView()
     QCOMPARE(w.window->windowTitle(), u"later"_s);
 }
 
-void tst_frmmain::historyEntryNavigatesAtOnce()
+void tst_frmmain::enterNavigatesOnceToTheTextUnchanged_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("new address") << u"file:///new"_s << true;
+    QTest::newRow("blanks kept") << u"  example.org  "_s << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("current entry") << u"file:///three"_s << true;
+    QTest::newRow("older entry") << u"file:///one"_s << true;
+    QTest::newRow("older entry in another case") << u"FILE:///ONE"_s << true;
+}
+
+void tst_frmmain::enterNavigatesOnceToTheTextUnchanged()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, typed);
     Window w;
-    w.startAndActivate();
-    w.view->complete(u"file:///one"_s, u"one"_s);
-    w.view->complete(u"file:///two"_s, u"two"_s);
-    w.window->addressBox()->setFocus();
-    QTest::keyClick(w.window->addressBox(), Qt::Key_Down);
-    QCOMPARE(w.view->requests.constLast(), u"file:///one"_s);
+    w.startWithHistory();
+    QLineEdit *edit = w.window->addressBox()->lineEdit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->clear();
+    if (typed) // Space and Backspace would step the cursor, so those texts are set
+        QTest::keyClicks(edit, text);
+    else
+        edit->setText(text);
+    const qsizetype before = w.view->requests.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w.view->requests.mid(before), QStringList{text});
+    QVERIFY(w.window->busyTimer().isActive());
+    QCOMPARE(w.window->history().size(), 4);
+}
+
+void tst_frmmain::listChoiceNavigatesOnce_data()
+{
+    QTest::addColumn<ListChoice>("choice");
+    QTest::newRow("mouse in the open list") << ListChoice::MouseInList;
+    QTest::newRow("keys in the open list") << ListChoice::KeysInList;
+    QTest::newRow("arrow key in the closed box") << ListChoice::ArrowKey;
+}
+
+void tst_frmmain::listChoiceNavigatesOnce()
+{
+    QFETCH(ListChoice, choice);
+    Window w;
+    w.startWithHistory();
+    QComboBox *box = w.window->addressBox();
+    box->lineEdit()->setFocus();
+    QTRY_VERIFY(box->lineEdit()->hasFocus());
+    const qsizetype before = w.view->requests.size();
+
+    QAbstractItemView *list = box->view();
+    if (choice == ListChoice::MouseInList) {
+        w.openListWithTheMouse();
+        const QRect entry = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseMove(list->viewport(), entry.center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    } else if (choice == ListChoice::KeysInList) {
+        QTest::keyClick(box->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(w.view->requests.size(), before); // moving in the open list only highlights
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    }
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(w.view->requests.mid(before), QStringList{u"file:///two"_s});
+    QCOMPARE(w.addressText(), u"file:///two"_s);
     QVERIFY(w.window->busyTimer().isActive());
 }
 
-void tst_frmmain::enterNavigatesToTheTextUnchanged_data()
+void tst_frmmain::editingEndsWithoutNavigating_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("blanks kept") << u"  example.org  "_s;
-    QTest::newRow("empty") << QString();
-    QTest::newRow("history entry") << u"about:blank"_s;
+    QTest::addColumn<EditingEnd>("end");
+    QTest::newRow("older entry, click into the view") << u"file:///one"_s << EditingEnd::ClickView;
+    QTest::newRow("older entry, Tab") << u"file:///one"_s << EditingEnd::Tab;
+    QTest::newRow("older entry, another window") << u"file:///one"_s << EditingEnd::OtherWindow;
+    QTest::newRow("older entry, list opened and closed")
+        << u"file:///one"_s << EditingEnd::ListClosedWithEsc;
 }
 
-void tst_frmmain::enterNavigatesToTheTextUnchanged()
+void tst_frmmain::editingEndsWithoutNavigating()
 {
     QFETCH(QString, text);
+    QFETCH(EditingEnd, end);
     Window w;
-    w.startAndActivate();
-    QLineEdit *edit = w.window->addressBox()->lineEdit();
-    edit->setFocus();
-    edit->setText(text);
+    w.startWithHistory();
+    QComboBox *box = w.window->addressBox();
+    box->lineEdit()->setFocus();
+    QTRY_VERIFY(box->lineEdit()->hasFocus());
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), text);
     const qsizetype before = w.view->requests.size();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(w.view->requests.size(), before + 1);
-    QCOMPARE(w.view->requests.constLast(), text);
-    QCOMPARE(w.window->history().size(), 1);
+
+    QWidget other;
+    switch (end) {
+    case EditingEnd::ClickView:
+        QTest::mouseClick(w.view->widget(), Qt::LeftButton);
+        QTRY_VERIFY(w.view->widget()->hasFocus());
+        break;
+    case EditingEnd::Tab:
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        QTRY_VERIFY(w.view->widget()->hasFocus());
+        break;
+    case EditingEnd::OtherWindow:
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        break;
+    case EditingEnd::ListClosedWithEsc:
+        w.openListWithTheMouse();
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
+        break;
+    }
+    QCOMPARE(w.view->requests.mid(before), QStringList());
+    QVERIFY(!w.window->busyTimer().isActive());
 }
 
 void tst_frmmain::keysStepFromEveryControl_data()
