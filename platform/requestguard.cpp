@@ -4,16 +4,24 @@
 
 namespace {
 
-bool isLocalScheme(const QUrl &url)
+// A blob: or filesystem: address names the origin of its maker inside it.
+QUrl innerUrl(const QUrl &url)
 {
     const QString scheme = url.scheme();
-    return scheme == QLatin1String("file") || scheme == QLatin1String("data") ||
-           scheme == QLatin1String("blob");
+    if (scheme == QLatin1String("blob") || scheme == QLatin1String("filesystem"))
+        return QUrl(url.path());
+    return url;
+}
+
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("ws") || scheme == QLatin1String("wss");
 }
 
 // What a page shown from the disk may load: resources that display it.
-// Script reads (fetch, XMLHttpRequest), frames, workers, objects and pings
-// are not among them.
+// Script reads (fetch, XMLHttpRequest), frames, workers, objects, prefetches,
+// pings and sockets are not among them.
 bool displaysPage(QWebEngineUrlRequestInfo::ResourceType type)
 {
     switch (type) {
@@ -29,20 +37,53 @@ bool displaysPage(QWebEngineUrlRequestInfo::ResourceType type)
     }
 }
 
+// Files in the folder of the page, or below it.
+bool isInFolderOf(const QUrl &page, const QUrl &request)
+{
+    if (!page.isLocalFile() || !request.isLocalFile())
+        return false;
+    const QString folder = page.adjusted(QUrl::RemoveFilename).path();
+    const QString path = request.path();
+    return !folder.isEmpty() && path.startsWith(folder) && !path.contains(QLatin1String("/../"));
+}
+
+// Addresses that carry their content in themselves, made by the page.
+bool isOwnContent(const QUrl &request)
+{
+    const QString scheme = request.scheme();
+    return scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+           scheme == QLatin1String("about");
+}
+
 } // namespace
 
-bool RequestGuard::permits(const QUrl &firstParty, const QUrl &request,
+bool RequestGuard::isWebAddress(const QUrl &url)
+{
+    return isWebScheme(innerUrl(url).scheme());
+}
+
+bool RequestGuard::permits(const QUrl &initiator, const QUrl &firstParty, const QUrl &request,
                            QWebEngineUrlRequestInfo::ResourceType type)
 {
-    // The user's own navigations, and pages that are not local, are the engine's business.
-    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
-        firstParty.scheme() != QLatin1String("file"))
+    // The user's own navigations come from no document at all; a page from
+    // the disk, or a frame of its making, may not lead the window anywhere.
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+        return initiator.isEmpty() || isWebAddress(initiator);
+
+    // A document of opaque origin (a data: frame, a sandboxed frame) names no
+    // maker; the page around it then tells where it came from.
+    const bool fromDisk = innerUrl(initiator).isLocalFile() ||
+                          (!isWebAddress(initiator) && !isWebAddress(firstParty));
+    if (!fromDisk)
         return true;
-    return isLocalScheme(request) && displaysPage(type);
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+        return isOwnContent(request);
+    return displaysPage(type) &&
+           (isOwnContent(request) || isInFolderOf(innerUrl(firstParty), request));
 }
 
 void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (!permits(info.firstPartyUrl(), info.requestUrl(), info.resourceType()))
+    if (!permits(info.initiator(), info.firstPartyUrl(), info.requestUrl(), info.resourceType()))
         info.block(true);
 }

@@ -2,10 +2,14 @@
 
 #include <QWebEngineUrlRequestInterceptor>
 
-// Keeps a local page to itself. A page opened from the disk (a picture's
-// folder may hold any HTML file) still loads its own pictures, styles, fonts
-// and scripts, but cannot read other files by script, embed other local files
-// in frames, or reach any remote address.
+// Keeps a document from the disk to itself. A page opened from the disk (a
+// picture's folder may hold any HTML file), and every document, frame or
+// worker it makes of its own (blob:, data:, about:srcdoc, about:blank), may
+// load the pictures, styles, scripts, fonts and media of its own folder that
+// display it, and nothing else: no other file as data, no frame of another
+// file, no other machine. Requests are judged by the document that made them,
+// whatever the address of the page around it. Pages reached through an
+// http(s) address are the engine's business.
 class RequestGuard : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
@@ -15,7 +19,14 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
-    // The rule itself, for a request of the given kind from a page at firstParty.
-    static bool permits(const QUrl &firstParty, const QUrl &request,
+    // The rule itself, for a request of the given kind made by a document of
+    // the initiator's origin (empty for the user's own navigations) inside a
+    // page at firstParty.
+    static bool permits(const QUrl &initiator, const QUrl &firstParty, const QUrl &request,
                         QWebEngineUrlRequestInfo::ResourceType type);
+
+    // Whether a document at this address came from the web rather than from
+    // the disk or from a page's own making; blob: and filesystem: addresses
+    // count as the origin inside them.
+    static bool isWebAddress(const QUrl &url);
 };

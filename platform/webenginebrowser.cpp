@@ -1,24 +1,16 @@
 #include "platform/webenginebrowser.h"
 
-#include "platform/requestguard.h"
+#include "platform/guardedpage.h"
 
 #include <QDir>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
-    : WebBrowser(parentWidget), guard_(std::make_unique<RequestGuard>()),
-      profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(parentWidget))
+    : WebBrowser(parentWidget), profile_(GuardedPage::createProfile(this)),
+      view_(new QWebEngineView(parentWidget))
 {
-    profile_->setUrlRequestInterceptor(guard_.get());
-    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-
-    auto *page = new QWebEnginePage(profile_, view_);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    auto *page = new GuardedPage(profile_, view_);
     view_->setPage(page);
 
     connect(page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);

@@ -5,14 +5,12 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QUrl>
-#include <memory>
 
 class QWebEngineProfile;
 class QWebEngineView;
-class RequestGuard;
 
-// The web view over Qt WebEngine, with a private profile that keeps nothing
-// on disk and a guard that keeps local pages to themselves.
+// The web view over Qt WebEngine, showing a guarded page over a private
+// profile that keeps nothing on disk.
 class WebEngineBrowser : public WebBrowser
 {
     Q_OBJECT
@@ -44,7 +42,6 @@ private:
     void onLoadFinished(bool ok);
     void onTitleChanged();
 
-    std::unique_ptr<RequestGuard> guard_;
     QWebEngineProfile *profile_ = nullptr;
     // The view belongs to the widget it is shown in, which may delete it first.
     QPointer<QWebEngineView> view_;

@@ -15,46 +15,114 @@ class tst_RequestGuard : public QObject
 private Q_SLOTS:
     void rule_data();
     void rule();
+    void webAddress_data();
+    void webAddress();
 };
 
 void tst_RequestGuard::rule_data()
 {
+    QTest::addColumn<QString>("initiator");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("request");
     QTest::addColumn<Type>("type");
     QTest::addColumn<bool>("permitted");
 
+    // What the engine reports: a file document's origin is "file:///", a
+    // socket names the document's own address, a data: frame is opaque.
+    const QString disk = u"file:///"_s;
     const QString local = u"file:///home/u/pics/index.html"_s;
-    QTest::newRow("own picture") << local << u"file:///home/u/pics/a.png"_s
+    const QString blob = u"blob:file:///0b7c6d3e-2f1a-4e9b-9d1c-1f2e3d4c5b6a"_s;
+    QTest::newRow("own picture") << disk << local << u"file:///home/u/pics/a.png"_s
                                  << Type::ResourceTypeImage << true;
-    QTest::newRow("own style") << local << u"file:///home/u/pics/s.css"_s
-                               << Type::ResourceTypeStylesheet << true;
-    QTest::newRow("script read") << local << u"file:///home/u/pics/other.txt"_s
+    QTest::newRow("own style below") << disk << local << u"file:///home/u/pics/css/s.css"_s
+                                     << Type::ResourceTypeStylesheet << true;
+    QTest::newRow("own font") << disk << local << u"file:///home/u/pics/f.ttf"_s
+                              << Type::ResourceTypeFontResource << true;
+    QTest::newRow("picture of its own making")
+        << disk << local << u"data:image/png;base64,AA"_s << Type::ResourceTypeImage << true;
+    QTest::newRow("script of another folder")
+        << disk << local << u"file:///home/u/secret.js"_s << Type::ResourceTypeScript << false;
+    QTest::newRow("picture of a folder above")
+        << disk << local << u"file:///home/u/pics/../x.png"_s << Type::ResourceTypeImage << false;
+    QTest::newRow("folder of a like name")
+        << disk << local << u"file:///home/u/pics2/a.png"_s << Type::ResourceTypeImage << false;
+    QTest::newRow("script read") << disk << local << u"file:///home/u/pics/other.txt"_s
                                  << Type::ResourceTypeXhr << false;
-    QTest::newRow("script read elsewhere")
-        << local << u"file:///etc/passwd"_s << Type::ResourceTypeXhr << false;
     QTest::newRow("frame of a local file")
-        << local << u"file:///home/u/notes.html"_s << Type::ResourceTypeSubFrame << false;
+        << disk << local << u"file:///home/u/pics/b.html"_s << Type::ResourceTypeSubFrame << false;
+    QTest::newRow("frame of its own making")
+        << disk << local << u"about:srcdoc"_s << Type::ResourceTypeSubFrame << true;
+    QTest::newRow("object") << disk << local << u"file:///home/u/pics/a.pdf"_s
+                            << Type::ResourceTypeObject << false;
+    QTest::newRow("worker") << disk << local << u"file:///home/u/pics/w.js"_s
+                            << Type::ResourceTypeWorker << false;
     QTest::newRow("remote picture")
-        << local << u"http://127.0.0.1:8080/x.png"_s << Type::ResourceTypeImage << false;
-    QTest::newRow("remote script read")
-        << local << u"https://example.org/"_s << Type::ResourceTypeXhr << false;
-    QTest::newRow("worker") << local << u"file:///home/u/pics/w.js"_s << Type::ResourceTypeWorker
-                            << false;
+        << disk << local << u"http://127.0.0.1:8080/x.png"_s << Type::ResourceTypeImage << false;
+    QTest::newRow("prefetch") << disk << local << u"http://127.0.0.1:8080/"_s
+                              << Type::ResourceTypePrefetch << false;
+    QTest::newRow("socket") << local << local << u"ws://127.0.0.1:8080/"_s
+                            << Type::ResourceTypeWebSocket << false;
+    QTest::newRow("document of its own making, read")
+        << disk << blob << u"file:///etc/passwd"_s << Type::ResourceTypeXhr << false;
+    QTest::newRow("document of its own making, socket")
+        << blob << u"file:///0b7c6d3e-2f1a-4e9b-9d1c-1f2e3d4c5b6a"_s << u"ws://127.0.0.1:8080/"_s
+        << Type::ResourceTypeWebSocket << false;
+    QTest::newRow("opaque frame in a local page")
+        << u"null"_s << local << u"http://127.0.0.1:8080/x.png"_s << Type::ResourceTypeImage
+        << false;
+    QTest::newRow("leading the window to the web")
+        << disk << u"http://127.0.0.1:8080/"_s << u"http://127.0.0.1:8080/"_s
+        << Type::ResourceTypeMainFrame << false;
+    QTest::newRow("opaque frame leading the window")
+        << u"null"_s << u"http://127.0.0.1:8080/"_s << u"http://127.0.0.1:8080/"_s
+        << Type::ResourceTypeMainFrame << false;
     QTest::newRow("user navigation")
-        << local << u"file:///etc/hosts"_s << Type::ResourceTypeMainFrame << true;
+        << QString() << u"file:///etc/hosts"_s << u"file:///etc/hosts"_s
+        << Type::ResourceTypeMainFrame << true;
+    QTest::newRow("typed web address")
+        << QString() << u"http://127.0.0.1:8080/"_s << u"http://127.0.0.1:8080/"_s
+        << Type::ResourceTypeMainFrame << true;
+    QTest::newRow("web page's link")
+        << u"https://example.org"_s << u"https://example.net/"_s << u"https://example.net/"_s
+        << Type::ResourceTypeMainFrame << true;
     QTest::newRow("web page's own reads")
-        << u"https://example.org/"_s << u"https://example.org/api"_s << Type::ResourceTypeXhr
-        << true;
+        << u"https://example.org"_s << u"https://example.org/"_s << u"https://example.org/api"_s
+        << Type::ResourceTypeXhr << true;
+    QTest::newRow("web page's opaque frame")
+        << u"null"_s << u"https://example.org/"_s << u"https://example.net/x.png"_s
+        << Type::ResourceTypeImage << true;
 }
 
 void tst_RequestGuard::rule()
 {
+    QFETCH(QString, initiator);
     QFETCH(QString, page);
     QFETCH(QString, request);
     QFETCH(Type, type);
     QFETCH(bool, permitted);
-    QCOMPARE(RequestGuard::permits(QUrl(page), QUrl(request), type), permitted);
+    QCOMPARE(RequestGuard::permits(QUrl(initiator), QUrl(page), QUrl(request), type), permitted);
+}
+
+void tst_RequestGuard::webAddress_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("web");
+
+    QTest::newRow("https") << u"https://example.org/"_s << true;
+    QTest::newRow("web page's blob") << u"blob:https://example.org/1-2"_s << true;
+    QTest::newRow("file") << u"file:///home/u/a.html"_s << false;
+    QTest::newRow("local page's blob") << u"blob:file:///1-2"_s << false;
+    QTest::newRow("opaque blob") << u"blob:null/1-2"_s << false;
+    QTest::newRow("data") << u"data:text/html,x"_s << false;
+    QTest::newRow("about:blank") << u"about:blank"_s << false;
+    QTest::newRow("local filesystem") << u"filesystem:file:///temporary/x"_s << false;
+}
+
+void tst_RequestGuard::webAddress()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, web);
+    QCOMPARE(RequestGuard::isWebAddress(QUrl(url)), web);
 }
 
 QTEST_GUILESS_MAIN(tst_RequestGuard)

@@ -118,39 +118,20 @@ void tst_WebEngineBrowser::localPageKeepsToItself()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     };
-    write(dir_.filePath(u"other.txt"_s), "secret beside");
-    write(elsewhere.filePath(u"far.txt"_s), "secret elsewhere");
     write(elsewhere.filePath(u"far.html"_s), "<p id=t>secret frame</p>");
-    const QString farText = QUrl::fromLocalFile(elsewhere.filePath(u"far.txt"_s)).toString();
     const QString farPage = QUrl::fromLocalFile(elsewhere.filePath(u"far.html"_s)).toString();
     const QString page = uR"(<!doctype html><title>page</title>
 <img id=pic src="pic.png"><img id=remote src="%1x.png">
 <iframe id=frame src="%2"></iframe>
-<script>
-window.results = {};
-const attempt = (name, url) => fetch(url).then(r => r.text())
-    .then(t => { results[name] = 'read:' + t; }, () => { results[name] = 'refused'; });
-attempt('beside', 'other.txt');
-attempt('elsewhere', '%3');
-attempt('remote', '%1');
-try {
-  const x = new XMLHttpRequest();
-  x.open('GET', '%3', false); x.send();
-  results.xhr = 'read:' + x.responseText;
-} catch (e) { results.xhr = 'refused'; }
-</script>)"_s.arg(remote, farPage, farText);
+<script>document.title = 'scripted';</script>)"_s.arg(remote, farPage);
     write(dir_.filePath(u"index.html"_s), page.toUtf8());
 
     browser_->Navigate(dir_.filePath(u"index.html"_s));
     QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(u"Object.keys(results).length"_s).toInt(), 4, 10000);
 
-    QCOMPARE(evaluate(u"document.getElementById('pic').naturalWidth"_s).toInt(), 64);
+    QTRY_COMPARE(evaluate(u"document.getElementById('pic').naturalWidth"_s).toInt(), 64);
     QCOMPARE(evaluate(u"document.getElementById('remote').naturalWidth"_s).toInt(), 0);
-    QCOMPARE(evaluate(u"results.beside"_s).toString(), u"refused"_s);
-    QCOMPARE(evaluate(u"results.elsewhere"_s).toString(), u"refused"_s);
-    QCOMPARE(evaluate(u"results.remote"_s).toString(), u"refused"_s);
-    QCOMPARE(evaluate(u"results.xhr"_s).toString(), u"refused"_s);
+    QCOMPARE(browser_->LocationName(), u"page"_s);
     const QString framed = evaluate(uR"((() => { try {
         const d = document.getElementById('frame').contentDocument;
         return d && d.body ? d.body.innerText : '';

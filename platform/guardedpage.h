@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+class QWebEngineProfile;
+
+// A web page that keeps documents from the disk to themselves and answers
+// every request the engine puts to the program, refusing each: permissions
+// (camera, microphone, screen, location, notifications, clipboard), file
+// system access, protocol handlers, new windows, full screen, certificate
+// errors, logins, client certificates, storage quota, and downloads through
+// its profile.
+//
+// A document from the disk runs no script: a page script could reach the
+// network through WebRTC, which no request guard ever sees, and the engine
+// gives every fresh frame its own untouched copy of the constructors. The
+// engine's own folder listings and web pages keep their scripts.
+//
+// Every view of the program shows one of these pages, over one profile made
+// by createProfile():
+//     auto *profile = GuardedPage::createProfile(owner);
+//     view->setPage(new GuardedPage(profile, view));
+class GuardedPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    GuardedPage(QWebEngineProfile *profile, QObject *parent);
+
+    // A private profile that keeps nothing on disk, guards every request of
+    // its pages and refuses every download. It must outlive its pages.
+    static QWebEngineProfile *createProfile(QObject *parent);
+
+    // Whether a document at this address may run scripts.
+    static bool runsScripts(const QUrl &url);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+
+private:
+    void refuseRequests();
+};
