@@ -2,6 +2,7 @@
 #include "platform/enginesetup.h"
 #include "platform/fileservice.h"
 #include "platform/qtdialogs.h"
+#include "platform/quietterminal.h"
 #include "platform/webenginebrowser.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     if (qtArgc == 0)
         qtArgc = 1;
 
+    QuietTerminal::install();
     EngineSetup::prepareProcess();
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
