@@ -1,0 +1,349 @@
+#include "modelrun.h"
+
+#include "app/frmmain.h"
+#include "fakebrowser.h"
+#include "fakedialogs.h"
+#include "folderstate.h"
+#include "platform/fileservice.h"
+#include "printable.h"
+#include "referencemodel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimerEvent>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The real program: the main window over the stand-in view, dialogs answered
+// by the test, and the real file service on a real folder.
+class RealProgram
+{
+public:
+    RealProgram(const QString &folder, std::unique_ptr<FileService> service)
+        : files(std::move(service))
+    {
+        window = std::make_unique<frmmain>(
+            [this](QWidget *parent) { return view = new FakeBrowser(parent); }, dialogs, *files);
+        // As if the program had been started in the folder.
+        window->listing().setPath(folder);
+        open = window->findChild<QAction *>(u"mnuFileOpen"_s);
+        renam = window->findChild<QAction *>(u"renam"_s);
+        delt = window->findChild<QAction *>(u"delt"_s);
+        // The slide show runs throughout; its ticks are delivered by the runner.
+        window->findChild<QAction *>(u"ossw"_s)->trigger();
+    }
+
+    void apply(const ModelStep &step)
+    {
+        switch (step.kind) {
+        case ModelAction::Space:
+            window->Form_KeyPress(32);
+            break;
+        case ModelAction::Backspace:
+            window->Form_KeyPress(8);
+            break;
+        case ModelAction::Tick: {
+            QTimerEvent tick(window->slideShowTimer().timerId());
+            QCoreApplication::sendEvent(&window->slideShowTimer(), &tick);
+            break;
+        }
+        case ModelAction::Delete:
+            delt->trigger();
+            break;
+        case ModelAction::Rename:
+            dialogs.inputAnswer = step.text;
+            dialogs.yesAnswer = step.yes;
+            renam->trigger();
+            break;
+        case ModelAction::Open:
+            dialogs.openAnswer = step.text;
+            open->trigger();
+            break;
+        default:
+            break;
+        }
+    }
+
+    FakeDialogs dialogs;
+    std::unique_ptr<FileService> files;
+    FakeBrowser *view = nullptr;
+    std::unique_ptr<frmmain> window;
+    QAction *open = nullptr;
+    QAction *renam = nullptr;
+    QAction *delt = nullptr;
+};
+
+// Where the sequences' folders go. A memory file system where there is one:
+// the model checks names and bytes, not durability, and each rename's sync
+// to a disk costs more than everything else a sequence does.
+QString scratchFolder()
+{
+    const QFileInfo memory(u"/dev/shm"_s);
+    return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+}
+
+bool isOutside(ModelAction::Kind kind)
+{
+    return kind >= ModelAction::AddFile;
+}
+
+// A change another program makes, on the real folder.
+void changeDisk(const ModelStep &step, const QByteArray &root, const QByteArray &staging)
+{
+    const QByteArray path = root + '/' + step.relative;
+    const auto write = [](const QByteArray &where, const QByteArray &bytes) {
+        QFile file(QFile::decodeName(where));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    switch (step.kind) {
+    case ModelAction::AddFile:
+        write(path, step.bytes);
+        break;
+    case ModelAction::RemoveFile:
+        unlink(path.constData());
+        break;
+    case ModelAction::ReplaceFile:
+        // Written elsewhere and moved over the old file, as an editor saves.
+        if (write(staging, step.bytes))
+            rename(staging.constData(), path.constData());
+        break;
+    case ModelAction::MakeReadOnly:
+        chmod(path.constData(), 0444);
+        break;
+    case ModelAction::MakeWritable:
+        chmod(path.constData(), 0644);
+        break;
+    case ModelAction::MakeFolder:
+        mkdir(path.constData(), 0755);
+        break;
+    case ModelAction::RemoveFolder:
+        QDir(QFile::decodeName(path)).removeRecursively();
+        break;
+    case ModelAction::RemakeFolder:
+        mkdir(path.constData(), 0755);
+        break;
+    default:
+        break;
+    }
+}
+
+// The same change, on the model's files.
+void changeModel(const ModelStep &step, FolderState &disk)
+{
+    switch (step.kind) {
+    case ModelAction::AddFile:
+    case ModelAction::ReplaceFile:
+        disk.files[step.relative] = {step.bytes, false};
+        break;
+    case ModelAction::RemoveFile:
+        disk.files.erase(step.relative);
+        break;
+    case ModelAction::MakeReadOnly:
+    case ModelAction::MakeWritable:
+        disk.files[step.relative].readOnly = step.kind == ModelAction::MakeReadOnly;
+        break;
+    case ModelAction::MakeFolder:
+    case ModelAction::RemakeFolder:
+        disk.folders.insert(step.relative);
+        break;
+    case ModelAction::RemoveFolder: {
+        const QByteArray below = step.relative + '/';
+        std::erase_if(disk.files, [&](const auto &file) { return file.first.startsWith(below); });
+        std::erase_if(disk.folders, [&](const QByteArray &path) { return path.startsWith(below); });
+        disk.folders.erase(step.relative);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+template <typename T> QString differs(const char *what, const T &real, const T &model)
+{
+    if (real == model)
+        return {};
+    return QStringLiteral("%1: the program has %2, the model %3")
+        .arg(QLatin1String(what), Printable::text(QVariant::fromValue(real).toString()),
+             Printable::text(QVariant::fromValue(model).toString()));
+}
+
+// Where the program and the model first differ, or the empty text.
+QString compare(const RealProgram &real, const ReferenceModel &model, const QByteArray &root)
+{
+    const PictureCursor &cursor = real.window->cursor();
+    const FolderListing &listing = real.window->listing();
+    QStringList names;
+    for (qint64 i = 0; i < listing.ListCount(); ++i)
+        names.append(listing.List(i));
+    const QString lastAddress =
+        real.view->requests.isEmpty() ? QString() : real.view->requests.last();
+    const QString checks[] = {
+        differs("CurrentIndex", cursor.CurrentIndex, model.CurrentIndex),
+        differs("CurrentFile", cursor.CurrentFile, model.CurrentFile),
+        differs("CurrentFolder", cursor.CurrentFolder, model.CurrentFolder),
+        differs("the listing's folder", listing.Path(), model.listingPath),
+        differs("the listing", names.join(u" | "_s), model.listing.join(u" | "_s)),
+        differs("navigations", real.view->requests.size(), qsizetype(model.navigations)),
+        differs("the address shown", lastAddress, model.lastAddress),
+        differs("the caption", real.window->windowTitle(), model.caption),
+        differs("messages", real.dialogs.messages.size(), qsizetype(model.messages)),
+        differs("input boxes", real.dialogs.prompts.size(), qsizetype(model.prompts)),
+        differs("replace questions", real.dialogs.questions.size(), qsizetype(model.questions)),
+    };
+    for (const QString &check : checks) {
+        if (!check.isEmpty())
+            return check;
+    }
+    const FolderState disk = FolderState::read(root);
+    if (disk != model.disk)
+        return u"the files: "_s + FolderState::difference(model.disk, disk);
+    return {};
+}
+
+bool stillFails(const ModelSequence &candidate, const ModelRun::FileServiceFactory &files)
+{
+    return ModelRun::run(candidate, files).failed;
+}
+
+// Leaves out ever smaller runs of one list for as long as the sequence still fails.
+void shrinkList(ModelSequence &sequence, std::vector<ModelAction> ModelSequence::*list,
+                const ModelRun::FileServiceFactory &files)
+{
+    for (std::size_t chunk = std::max<std::size_t>((sequence.*list).size() / 2, 1); chunk >= 1;) {
+        bool removed = false;
+        for (std::size_t start = 0; start < (sequence.*list).size();) {
+            ModelSequence candidate = sequence;
+            auto &items = candidate.*list;
+            const auto from = items.begin() + static_cast<std::ptrdiff_t>(start);
+            items.erase(from,
+                        from + static_cast<std::ptrdiff_t>(std::min(chunk, items.size() - start)));
+            if (stillFails(candidate, files)) {
+                sequence = std::move(candidate);
+                removed = true;
+            } else {
+                start += chunk;
+            }
+        }
+        if (!removed) {
+            if (chunk == 1)
+                break;
+            chunk /= 2;
+        }
+    }
+}
+
+} // namespace
+
+ModelSequence ModelSequence::random(std::uint64_t seed, int maxLength)
+{
+    std::mt19937_64 random(seed);
+    ModelSequence sequence;
+    sequence.seed = seed;
+    sequence.setup = ModelAction::randomSetup(random);
+    const auto length = 1 + static_cast<int>(random() % static_cast<std::uint64_t>(maxLength));
+    for (int i = 0; i < length; ++i)
+        sequence.actions.push_back(ModelAction::random(random));
+    return sequence;
+}
+
+namespace ModelRun {
+
+ModelOutcome run(const ModelSequence &sequence, const FileServiceFactory &files)
+{
+    ModelOutcome outcome;
+    const QTemporaryDir dir(scratchFolder() + u"/lumora-model-XXXXXX"_s);
+    const QString folder = dir.filePath(u"pics"_s);
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray staging = QFile::encodeName(dir.filePath(u"staging"_s));
+    mkdir(QFile::encodeName(folder).constData(), 0755);
+
+    // The setup is made before the program starts, so both begin from the same files.
+    FolderState start;
+    start.folders.insert("pics");
+    ReferenceModel setupModel(dir.path(), folder, start);
+    int serial = 0;
+    for (const ModelAction &action : sequence.setup) {
+        const ModelStep step = ModelStep::resolve(action, setupModel, ++serial);
+        if (step.skip)
+            continue;
+        changeDisk(step, root, staging);
+        changeModel(step, setupModel.disk);
+        outcome.transcript += u"  start with "_s + step.describe(dir.path()) + u'\n';
+    }
+
+    RealProgram real(folder, files ? files() : std::make_unique<FileService>());
+    ReferenceModel model(dir.path(), folder, setupModel.disk);
+    if (const QString why = compare(real, model, root); !why.isEmpty()) {
+        outcome.failed = true;
+        outcome.transcript += u"  at the start: "_s + why + u'\n';
+        return outcome;
+    }
+    for (std::size_t i = 0; i < sequence.actions.size(); ++i) {
+        const ModelStep step = ModelStep::resolve(sequence.actions[i], model, ++serial);
+        outcome.transcript +=
+            QStringLiteral("  %1. %2\n").arg(i + 1).arg(step.describe(dir.path()));
+        if (step.skip)
+            continue;
+        ++outcome.actionsRun;
+        if (isOutside(step.kind)) {
+            changeDisk(step, root, staging);
+            changeModel(step, model.disk);
+        } else {
+            real.apply(step);
+            switch (step.kind) {
+            case ModelAction::Space:
+            case ModelAction::Tick:
+                model.space();
+                break;
+            case ModelAction::Backspace:
+                model.backspace();
+                break;
+            case ModelAction::Delete:
+                model.deletePicture();
+                break;
+            case ModelAction::Rename:
+                model.rename(step.text, step.yes);
+                break;
+            case ModelAction::Open:
+                model.open(step.text);
+                break;
+            default:
+                break;
+            }
+        }
+        if (const QString why = compare(real, model, root); !why.isEmpty()) {
+            outcome.failed = true;
+            outcome.failedAt = static_cast<qsizetype>(i);
+            outcome.transcript += u"     then "_s + why + u'\n';
+            if (!real.dialogs.messages.isEmpty())
+                outcome.transcript += u"     last message: "_s +
+                                      Printable::text(real.dialogs.messages.last()) + u'\n';
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+ModelSequence shrink(const ModelSequence &failing, const FileServiceFactory &files)
+{
+    ModelSequence shrunk = failing;
+    const ModelOutcome first = run(shrunk, files);
+    if (first.failedAt >= 0)
+        shrunk.actions.resize(static_cast<std::size_t>(first.failedAt) + 1);
+    shrinkList(shrunk, &ModelSequence::actions, files);
+    shrinkList(shrunk, &ModelSequence::setup, files);
+    return shrunk;
+}
+
+} // namespace ModelRun
