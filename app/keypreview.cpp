@@ -24,14 +24,15 @@ qint16 KeyPreview::characterCode(const QString &text)
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (event->type() != QEvent::KeyPress)
         return false;
     // A key that no control takes travels up to the parents; only its first
-    // receiver counts, so each key is previewed once.
-    auto *widget = static_cast<QWidget *>(watched);
+    // receiver counts, so each key is previewed once. The receiver is only
+    // compared, never used: every object in the program passes through here,
+    // some of them while they are being destroyed.
     QWidget *const firstReceiver =
-        QApplication::focusWidget() ? QApplication::focusWidget() : widget->window();
-    if (widget != firstReceiver || widget->window() != window_)
+        QApplication::focusWidget() ? QApplication::focusWidget() : window_;
+    if (watched != firstReceiver || firstReceiver->window() != window_)
         return false;
     const qint16 code = characterCode(static_cast<QKeyEvent *>(event)->text());
     if (code != 0)

@@ -5,6 +5,7 @@
 #include "pagescript.h"
 #include "platform/fileservice.h"
 #include "platform/webenginebrowser.h"
+#include "renderprocess.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void typedAddressIsShown();
     void deleteInAPageTextFieldEditsIt();
     void deleteRemovesTheCursorsFile();
+    void stepsGoOnAfterTheRendererDies();
 
 private:
     QString path(const QString &name) const { return folder_.path() + u'/' + name; }
@@ -176,6 +178,25 @@ void tst_MainWindowEngine::deleteRemovesTheCursorsFile()
     QCOMPARE(window_->cursor().CurrentFile, path(u"img10.png"_s));
     QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img10.png (60×30)"_s, 20000);
     QVERIFY(dialogs_.messages.isEmpty());
+}
+
+void tst_MainWindowEngine::stepsGoOnAfterTheRendererDies()
+{
+    // Every object in the window passes the key preview, the engine's own
+    // among them while it tears down the view of a renderer that died.
+    viewFocus()->setFocus();
+    QTRY_VERIFY(viewFocus()->hasFocus());
+    window_->cursor().CurrentIndex = 0;
+    window_->cursor().ShowNextPicture(); // img10.png
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img10.png (60×30)"_s, 20000);
+    QTRY_VERIFY(!window_->busyTimer().isActive());
+
+    QVERIFY(killRenderer(static_cast<QWebEngineView *>(window_->browser()->widget())->page()));
+    viewFocus()->setFocus();
+    pressInFocus(Qt::Key_Space);
+    QCOMPARE(window_->cursor().CurrentFile, path(u"zform.html"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"form"_s, 20000);
+    QTRY_COMPARE(evaluate(u"document.title"_s).toString(), u"form"_s);
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_MainWindowEngine)
