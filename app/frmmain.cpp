@@ -4,6 +4,7 @@
 #include "app/keypreview.h"
 #include "app/layoutrule.h"
 #include "app/mainmenus.h"
+#include "platform/companionwindow.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/webbrowser.h"
@@ -47,7 +48,12 @@ frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileServic
     keyPreview_ = new KeyPreview(this, [this](qint16 code) { Form_KeyPress(code); });
 }
 
-frmmain::~frmmain() = default;
+frmmain::~frmmain()
+{
+    // The Help and About windows have no owner window; they go with this one.
+    delete about_.data();
+    delete help_.data();
+}
 
 void frmmain::createControls(const BrowserFactory &makeBrowser)
 {
@@ -276,20 +282,16 @@ bool frmmain::eventFilter(QObject *watched, QEvent *event)
 void frmmain::mnuHelpContents_Click()
 {
     if (!help_)
-        help_ = new frmhlp(this);
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+        help_ = new frmhlp;
+    CompanionWindow::bringToFront(help_);
 }
 
 void frmmain::mnuHelpAbout_Click()
 {
     // An open About window is only brought to the front; nothing restarts.
     if (!about_)
-        about_ = frmAbout::load(this);
-    about_->show();
-    about_->raise();
-    about_->activateWindow();
+        about_ = frmAbout::load();
+    CompanionWindow::bringToFront(about_);
 }
 
 void frmmain::closeEvent(QCloseEvent *event)

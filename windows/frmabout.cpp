@@ -1,5 +1,6 @@
 #include "windows/frmabout.h"
 
+#include "platform/companionwindow.h"
 #include "platform/sleeper.h"
 #include "platform/twips.h"
 #include "windows/aboutanimation.h"
@@ -50,12 +51,13 @@ void setTextColour(QLabel *label, const QColor &colour)
 
 } // namespace
 
-frmAbout::frmAbout(const Services &services, QWidget *parent)
-    : DrawingForm(parent, Qt::Tool | Qt::FramelessWindowHint), sleeper_(services.sleeper),
+frmAbout::frmAbout(const Services &services)
+    : sleeper_(services.sleeper),
       launcher_(services.registry, services.files, services.programs, services.messages),
       lastFocus_(QGuiApplication::focusWindow())
 {
     setObjectName(u"frmAbout"_s);
+    CompanionWindow::prepare(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips::toPixels(7065), Twips::toPixels(5580));
     setBackColor(QColor(192, 192, 255));
@@ -75,10 +77,10 @@ frmAbout::frmAbout(const Services &services, QWidget *parent)
     centreOnScreen(this);
 }
 
-frmAbout *frmAbout::load(QWidget *parent)
+frmAbout *frmAbout::load()
 {
     auto *system = new SystemAboutServices;
-    auto *about = new frmAbout(system->services(), parent);
+    auto *about = new frmAbout(system->services());
     system->setParent(about);
     system->setMessageParent(about);
     return about;

@@ -38,10 +38,11 @@ public:
     static const QString FirstLine;
     static const QString SecondLine;
 
-    frmAbout(const Services &services, QWidget *parent = nullptr);
+    // A window of its own, owned by whoever makes it.
+    explicit frmAbout(const Services &services);
 
     // A window that uses the machine's own registry, programs and message box.
-    static frmAbout *load(QWidget *parent);
+    static frmAbout *load();
 
     void StartSysInfo();
 

@@ -1,5 +1,6 @@
 #include "windows/frmhlp.h"
 
+#include "platform/companionwindow.h"
 #include "platform/twips.h"
 #include "windows/screencentre.h"
 
@@ -23,8 +24,9 @@ const QString frmhlp::HelpText =
     u"Window---------------------Esc\r\n"
     u"Delete a picture---------Del\r\n"_s;
 
-frmhlp::frmhlp(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+frmhlp::frmhlp()
 {
+    CompanionWindow::prepare(this);
     setObjectName(u"frmhlp"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips::toPixels(5925), Twips::toPixels(2955));

@@ -108,13 +108,13 @@ void tst_frmAbout::init()
 
 void tst_frmAbout::cleanup()
 {
+    delete about.data();
     main.reset();
-    QTRY_VERIFY(about.isNull());
 }
 
 frmAbout *tst_frmAbout::open()
 {
-    about = new frmAbout({registry, files, programs, messages, sleeper}, main.get());
+    about = new frmAbout({registry, files, programs, messages, sleeper});
     return about;
 }
 
@@ -132,7 +132,6 @@ void tst_frmAbout::designStateAtLoad()
         open();
         QCOMPARE(about->size(), QSize(471, 372));
         QVERIFY(about->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(about->windowType(), Qt::Tool);
         QCOMPARE(about->backColor(), QColor(192, 192, 255));
         QCOMPARE(about->scaleMode(), DrawingForm::ScaleMode::Twips);
         QVERIFY(control<ClickLabel>("Label1")->isHidden());

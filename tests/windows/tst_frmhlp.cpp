@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -48,12 +49,8 @@ void tst_frmhlp::helpTextIsExact()
 
 void tst_frmhlp::design()
 {
-    QWidget owner;
-    auto *help = new frmhlp(&owner);
-    QCOMPARE(help->parent(), &owner);
-    QVERIFY(help->isWindow());
+    const auto help = std::make_unique<frmhlp>();
     QVERIFY(help->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(help->windowType(), Qt::Tool);
     QCOMPARE(help->size(), QSize(395, 197));
 
     const auto *text = help->findChild<QPlainTextEdit *>(u"Text1"_s);
