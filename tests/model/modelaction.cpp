@@ -1,10 +1,13 @@
 #include "modelaction.h"
 
+#include "faultysystemcalls.h"
 #include "printable.h"
 #include "referencemodel.h"
 
 #include <QFile>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +21,8 @@ const std::array Stems{u"a"_s,     u"A"_s,     u"b"_s,          u"img2"_s,   u"i
                        u"10"_s,    u"9"_s,     u"x\U0001F600"_s};
 const std::array Endings{u".png"_s, u".jpg"_s, u".jpeg"_s, u".PNG"_s, u""_s};
 const std::array FolderNames{u"sub"_s, u"dir.png"_s, u"dir.jpg"_s, u"b.jpeg"_s};
+// The errors a disk gives.
+const std::array FaultErrors{ENOSPC, EACCES, ENOENT, EIO, EINTR, EXDEV};
 
 QString poolName(std::uint32_t n)
 {
@@ -195,6 +200,7 @@ ModelAction ModelAction::random(std::mt19937_64 &random)
                                                                           {Delete, 8},
                                                                           {Rename, 12},
                                                                           {Open, 6},
+                                                                          {Fault, 10},
                                                                           {AddFile, 5},
                                                                           {RemoveFile, 2},
                                                                           {ReplaceFile, 2},
@@ -276,6 +282,27 @@ ModelStep ModelStep::resolve(const ModelAction &action, const ReferenceModel &mo
         step.bytes = contents(serial, action.detail);
         break;
     }
+    case ModelAction::Fault:
+        // Half of them count calls of every kind, the others calls of one kind.
+        // A disk says ENOENT only of a name that is not there, so it never
+        // answers a look at an existing file's metadata with it: that error is
+        // given to the calls that make, open, move or remove a name.
+        step.faultError = pickFrom(FaultErrors, action.detail);
+        if (step.faultError == ENOENT) {
+            static constexpr std::array NamingCalls{
+                FaultySystemCalls::Open,   FaultySystemCalls::MakeTemporary,
+                FaultySystemCalls::Rename, FaultySystemCalls::RenameNoReplace,
+                FaultySystemCalls::Link,   FaultySystemCalls::Unlink};
+            step.faultCall = pickFrom(NamingCalls, action.pick);
+            step.faultNth = 1 + static_cast<int>((action.pick / 8) % 2);
+        } else if (action.pick % 2 == 0) {
+            step.faultCall = FaultySystemCalls::Any;
+            step.faultNth = 1 + static_cast<int>((action.pick / 2) % 16);
+        } else {
+            step.faultCall = static_cast<int>((action.pick / 2) % FaultySystemCalls::Any);
+            step.faultNth = 1 + static_cast<int>((action.pick / 32) % 4);
+        }
+        break;
     case ModelAction::RemoveFolder:
         step.relative = model.folderEntry();
         step.skip = model.disk.folders.count(step.relative) == 0;
@@ -298,6 +325,7 @@ QString ModelStep::describe(const QString &root) const
                                                                    u"Delete"_s,
                                                                    u"Rename"_s,
                                                                    u"Open"_s,
+                                                                   u"fault"_s,
                                                                    u"add file"_s,
                                                                    u"remove file"_s,
                                                                    u"replace file"_s,
@@ -318,6 +346,13 @@ QString ModelStep::describe(const QString &root) const
             shown = u"<tmp>"_s + shown.mid(root.size());
         return name + u' ' + Printable::text(shown);
     }
+    case ModelAction::Fault:
+        return QStringLiteral("%1: call %2 (%3) from now fails with %4")
+            .arg(name)
+            .arg(faultNth)
+            .arg(QLatin1String(
+                FaultySystemCalls::name(static_cast<FaultySystemCalls::Call>(faultCall))))
+            .arg(QLatin1String(strerrorname_np(faultError)));
     case ModelAction::AddFile:
     case ModelAction::ReplaceFile:
         return name + u' ' + Printable::bytes(relative) + u" ("_s + QString::number(bytes.size()) +

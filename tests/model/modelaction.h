@@ -21,6 +21,8 @@ struct ModelAction
         Delete,
         Rename,
         Open,
+        // The next Delete or Rename meets a failing system call.
+        Fault,
         // Done by another program, behind the program's back.
         AddFile,
         RemoveFile,
@@ -52,6 +54,11 @@ struct ModelStep
     QByteArray bytes;    // what such a change writes
     bool yes = false;    // the answer to the replace question
     bool skip = false;   // nothing to do in this state
+    // A fault: the faultNth call of kind faultCall (a FaultySystemCalls::Call)
+    // from now fails with faultError.
+    int faultCall = 0;
+    int faultNth = 0;
+    int faultError = 0;
 
     static ModelStep resolve(const ModelAction &action, const ReferenceModel &model, int serial);
     QString describe(const QString &root) const;

@@ -3,6 +3,7 @@
 #include "app/frmmain.h"
 #include "fakebrowser.h"
 #include "fakedialogs.h"
+#include "faultysystemcalls.h"
 #include "folderstate.h"
 #include "platform/fileservice.h"
 #include "printable.h"
@@ -30,8 +31,8 @@ namespace {
 class RealProgram
 {
 public:
-    RealProgram(const QString &folder, std::unique_ptr<FileService> service)
-        : files(std::move(service))
+    RealProgram(const QString &folder, const ModelRun::FileServiceFactory &makeFiles)
+        : files(makeFiles ? makeFiles(calls) : std::make_unique<FileService>(calls))
     {
         window = std::make_unique<frmmain>(
             [this](QWidget *parent) { return view = new FakeBrowser(parent); }, dialogs, *files);
@@ -70,12 +71,17 @@ public:
             dialogs.openAnswer = step.text;
             open->trigger();
             break;
+        case ModelAction::Fault:
+            calls.failNext(static_cast<FaultySystemCalls::Call>(step.faultCall), step.faultNth,
+                           step.faultError);
+            break;
         default:
             break;
         }
     }
 
     FakeDialogs dialogs;
+    FaultySystemCalls calls;
     std::unique_ptr<FileService> files;
     FakeBrowser *view = nullptr;
     std::unique_ptr<frmmain> window;
@@ -211,6 +217,59 @@ QString compare(const RealProgram &real, const ReferenceModel &model, const QByt
     return {};
 }
 
+void predict(ReferenceModel &model, const ModelStep &step)
+{
+    switch (step.kind) {
+    case ModelAction::Space:
+    case ModelAction::Tick:
+        model.space();
+        break;
+    case ModelAction::Backspace:
+        model.backspace();
+        break;
+    case ModelAction::Delete:
+        model.deletePicture();
+        break;
+    case ModelAction::Rename:
+        model.rename(step.text, step.yes);
+        break;
+    case ModelAction::Open:
+        model.open(step.text);
+        break;
+    default:
+        break;
+    }
+}
+
+// What a Delete or Rename that a failing system call stopped may leave: the
+// state before it, the user told once, and for a rename the new name either
+// as it was or holding the whole copy; the old file intact in every case.
+ReferenceModel stoppedByAFault(const ReferenceModel &before, const ReferenceModel &normal,
+                               const ModelStep &step, const RealProgram &real,
+                               const QByteArray &root)
+{
+    ReferenceModel stopped = before;
+    stopped.prompts = normal.prompts;
+    // A failure before the copy learns that the new name is taken spares the
+    // replace question; one while it looks whether the new name is the file
+    // itself brings it on. No to it ends the command without a word.
+    const auto asked = static_cast<int>(real.dialogs.questions.size());
+    stopped.questions = std::clamp(asked, before.questions, before.questions + 1);
+    const bool declined = stopped.questions > before.questions && !step.yes;
+    stopped.messages = before.messages + (declined ? 0 : 1);
+    if (step.kind != ModelAction::Rename)
+        return stopped;
+    const std::optional<QByteArray> source = before.relative(before.CurrentFile);
+    const std::optional<QByteArray> destination = before.renameDestination(step.text);
+    if (!source || !destination || !before.disk.files.count(*source))
+        return stopped;
+    const FolderState disk = FolderState::read(root);
+    const auto copied = disk.files.find(*destination);
+    if (copied != disk.files.end() && copied->second == before.disk.files.at(*source))
+        stopped.disk.files[*destination] = copied->second;
+    return stopped;
+}
+
 bool stillFails(const ModelSequence &candidate, const ModelRun::FileServiceFactory &files)
 {
     return ModelRun::run(candidate, files).failed;
@@ -282,13 +341,15 @@ ModelOutcome run(const ModelSequence &sequence, const FileServiceFactory &files)
         outcome.transcript += u"  start with "_s + step.describe(dir.path()) + u'\n';
     }
 
-    RealProgram real(folder, files ? files() : std::make_unique<FileService>());
+    RealProgram real(folder, files);
     ReferenceModel model(dir.path(), folder, setupModel.disk);
     if (const QString why = compare(real, model, root); !why.isEmpty()) {
         outcome.failed = true;
         outcome.transcript += u"  at the start: "_s + why + u'\n';
         return outcome;
     }
+    // The errors of the faults armed for the next command.
+    std::vector<int> armed;
     for (std::size_t i = 0; i < sequence.actions.size(); ++i) {
         const ModelStep step = ModelStep::resolve(sequence.actions[i], model, ++serial);
         outcome.transcript +=
@@ -296,33 +357,46 @@ ModelOutcome run(const ModelSequence &sequence, const FileServiceFactory &files)
         if (step.skip)
             continue;
         ++outcome.actionsRun;
+        QString why;
         if (isOutside(step.kind)) {
             changeDisk(step, root, staging);
             changeModel(step, model.disk);
+            why = compare(real, model, root);
         } else {
+            if (step.kind == ModelAction::Fault)
+                armed.push_back(step.faultError);
+            const ReferenceModel before = model;
+            const std::size_t faultsBefore = real.calls.failed.size();
             real.apply(step);
-            switch (step.kind) {
-            case ModelAction::Space:
-            case ModelAction::Tick:
-                model.space();
-                break;
-            case ModelAction::Backspace:
-                model.backspace();
-                break;
-            case ModelAction::Delete:
-                model.deletePicture();
-                break;
-            case ModelAction::Rename:
-                model.rename(step.text, step.yes);
-                break;
-            case ModelAction::Open:
-                model.open(step.text);
-                break;
-            default:
-                break;
+            predict(model, step);
+            why = compare(real, model, root);
+            const bool commandEnds =
+                step.kind == ModelAction::Delete || step.kind == ModelAction::Rename;
+            if (commandEnds && real.calls.failed.size() > faultsBefore) {
+                ++outcome.commandsFaulted;
+                const int place = real.calls.failed.back();
+                const auto call = real.calls.log[static_cast<std::size_t>(place - 1)];
+                outcome.transcript += QStringLiteral("     (call %1, %2, failed)\n")
+                                          .arg(place)
+                                          .arg(QLatin1String(FaultySystemCalls::name(call)));
+                // An interrupted call is made again, so the command ends as it would have.
+                const bool interruptedOnly = std::all_of(armed.begin(), armed.end(),
+                                                         [](int error) { return error == EINTR; });
+                if (!why.isEmpty() && !interruptedOnly) {
+                    const ReferenceModel stopped = stoppedByAFault(before, model, step, real, root);
+                    const QString unclean = compare(real, stopped, root);
+                    if (unclean.isEmpty())
+                        model = stopped;
+                    why = unclean.isEmpty() ? QString()
+                                            : why + u"; nor did it stop cleanly: "_s + unclean;
+                }
+            }
+            if (commandEnds) {
+                real.calls.clearFaults();
+                armed.clear();
             }
         }
-        if (const QString why = compare(real, model, root); !why.isEmpty()) {
+        if (!why.isEmpty()) {
             outcome.failed = true;
             outcome.failedAt = static_cast<qsizetype>(i);
             outcome.transcript += u"     then "_s + why + u'\n';

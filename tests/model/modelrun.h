@@ -27,17 +27,20 @@ struct ModelOutcome
     qsizetype failedAt = -1;
     // How many actions ran, those with nothing to do in their state left out.
     int actionsRun = 0;
+    // How many Deletes and Renames met a failing system call.
+    int commandsFaulted = 0;
 };
 
 // Runs a sequence on the real program, over a fresh temporary folder, and on
 // the reference model side by side, comparing the two after every action.
 class FileService;
+class SystemCalls;
 
 namespace ModelRun {
 
-// Makes the file service the program runs on; the real one unless a test
-// wants to see a faulty one caught.
-using FileServiceFactory = std::function<std::unique_ptr<FileService>()>;
+// Makes the file service the program runs on, over the system calls given;
+// the real one unless a test wants to see a faulty one caught.
+using FileServiceFactory = std::function<std::unique_ptr<FileService>(SystemCalls &)>;
 
 ModelOutcome run(const ModelSequence &sequence, const FileServiceFactory &files = {});
 

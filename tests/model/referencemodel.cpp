@@ -177,6 +177,11 @@ void ReferenceModel::deletePicture()
     space();
 }
 
+std::optional<QByteArray> ReferenceModel::renameDestination(const QString &answer) const
+{
+    return relative(CurrentFolder + answer + lastFour(CurrentFile));
+}
+
 void ReferenceModel::rename(const QString &answer, bool replace)
 {
     if (CurrentFile.isEmpty())

@@ -40,6 +40,8 @@ public:
     std::optional<QByteArray> relative(const QString &path) const;
     // The folder's own path below root.
     QByteArray folderEntry() const;
+    // The path below root that Rename with this answer copies to.
+    std::optional<QByteArray> renameDestination(const QString &answer) const;
 
     // The cursor.
     qint64 CurrentIndex = 0;
@@ -59,8 +61,8 @@ public:
     // The files, changed by the commands and by other programs alike.
     FolderState disk;
 
-    const QString root;
-    const QString folder;
+    QString root;
+    QString folder;
 
 private:
     struct CopyResult

@@ -68,20 +68,23 @@ void tst_BrowsingModel::programFollowsTheModel()
     const std::uint64_t count = setting("LUMORA_MODEL_SEQUENCES", 2000);
     const auto length = static_cast<int>(setting("LUMORA_MODEL_LENGTH", 60));
     qint64 actions = 0;
+    qint64 faulted = 0;
     for (std::uint64_t seed = first; seed < first + count; ++seed) {
         const ModelSequence sequence = ModelSequence::random(seed, length);
         const ModelOutcome outcome = ModelRun::run(sequence);
         if (outcome.failed)
             QFAIL(qPrintable(report(sequence, {}, length)));
         actions += outcome.actionsRun;
+        faulted += outcome.commandsFaulted;
     }
-    qInfo("%llu sequences from seed %llu, %lld actions", static_cast<unsigned long long>(count),
-          static_cast<unsigned long long>(first), actions);
+    qInfo("%llu sequences from seed %llu: %lld actions, %lld commands met a failing call",
+          static_cast<unsigned long long>(count), static_cast<unsigned long long>(first), actions,
+          faulted);
 }
 
 void tst_BrowsingModel::aFailureIsShrunkAndReplayed()
 {
-    const ModelRun::FileServiceFactory faulty = [] {
+    const ModelRun::FileServiceFactory faulty = [](SystemCalls &) {
         return std::make_unique<SilentlyFailingDelete>();
     };
     std::uint64_t seed = 1;
