@@ -6,6 +6,7 @@
 #include "app/mainmenus.h"
 #include "platform/companionwindow.h"
 #include "platform/dialogs.h"
+#include "platform/namecodec.h"
 #include "platform/twips.h"
 #include "platform/webbrowser.h"
 #include "windows/frmabout.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -44,7 +44,7 @@ frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileServic
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &frmmain::Timer1_Timer);
 
-    File2.setPath(QDir::currentPath());
+    File2.setPath(NameCodec::currentFolder());
     keyPreview_ = new KeyPreview(this, [this](qint16 code) { Form_KeyPress(code); });
 }
 

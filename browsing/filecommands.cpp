@@ -8,9 +8,6 @@
 #include "platform/folderlisting.h"
 #include "platform/pathsplitter.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 FileCommands::FileCommands(PictureCursor &cursor, PathSplitter &splitter, FolderListing &listing,
                            Dialogs &dialogs, FileService &files, CommandHost &host)
     : cursor_(cursor), File1(splitter), File2(listing), dlgCommonDialog(dialogs), files_(files),
@@ -26,9 +23,10 @@ void FileCommands::Open()
     cursor_.CurrentFile = chosen;
     File1.setFileName(chosen);
     const QString folder = File1.Path();
-    if (!QFileInfo(folder).isDir() || !QDir(folder).isReadable()) {
+    if (const FileService::Result listable = files_.CheckFolder(folder); !listable.ok) {
         dlgCommonDialog.showMessage(
-            tr("Could not open \"%1\".\nIts folder \"%2\" cannot be read.").arg(chosen, folder));
+            tr("Could not open \"%1\".\nIts folder \"%2\" cannot be read.\n%3")
+                .arg(chosen, folder, listable.reason));
         return;
     }
     File2.setPath(folder);

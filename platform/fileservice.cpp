@@ -1,8 +1,8 @@
 #include "platform/fileservice.h"
 
+#include "platform/namecodec.h"
 #include "platform/systemcalls.h"
 
-#include <QFile>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -21,6 +21,12 @@ QString systemReason(int error)
 FileService::Result failure(int error)
 {
     return FileService::Result::failure(systemReason(error));
+}
+
+FileService::Result unnamable()
+{
+    return FileService::Result::failure(
+        QStringLiteral("The name holds a character that no file name can hold."));
 }
 
 // Runs a system call again for as long as a signal interrupts it before it
@@ -162,9 +168,26 @@ FileService::FileService() : FileService(SystemCalls::real()) {}
 
 FileService::FileService(SystemCalls &calls) : calls_(calls) {}
 
+FileService::Result FileService::CheckFolder(const QString &folder)
+{
+    const std::optional<QByteArray> name = NameCodec::encode(folder);
+    if (!name)
+        return unnamable();
+    const int fd = retried(
+        [&] { return calls_.open(name->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+    if (fd < 0)
+        return failure(errno);
+    // Nothing was written: how the close ends does not matter.
+    calls_.close(fd);
+    return Result::success();
+}
+
 FileService::Result FileService::DeleteFile(const QString &path, bool force)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const std::optional<QByteArray> name = NameCodec::encode(path);
+    if (!name)
+        return unnamable();
+    const QByteArray &encoded = *name;
     struct stat entry = {};
     if (retried([&] { return calls_.lstat(encoded.constData(), &entry); }) != 0)
         return failure(errno);
@@ -185,11 +208,14 @@ FileService::Result FileService::DeleteFile(const QString &path, bool force)
 FileService::Result FileService::CopyFile(const QString &source, const QString &destination,
                                           bool overwrite)
 {
-    // A NUL would cut the path short at the system interface and name another file.
-    if (source.contains(QChar::Null) || destination.contains(QChar::Null))
-        return Result::failure(u"The name holds a character that no file name can hold."_s);
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(destination);
+    // A NUL, which would cut the path short at the system interface and name
+    // another file, is one of the characters that no name is encoded with.
+    const std::optional<QByteArray> sourceName = NameCodec::encode(source);
+    const std::optional<QByteArray> destinationName = NameCodec::encode(destination);
+    if (!sourceName || !destinationName)
+        return unnamable();
+    const QByteArray &from = *sourceName;
+    const QByteArray &to = *destinationName;
 
     // Only the metadata is read before the file is known to be a regular one,
     // so a FIFO or device is never opened.

@@ -1,8 +1,8 @@
 #include "platform/folderlisting.h"
 
+#include "platform/namecodec.h"
 #include "platform/naturalorder.h"
 
-#include <QFile>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -32,14 +32,16 @@ bool isListedEntry(int folderFd, const dirent &entry)
 QStringList readNames(const QString &folder)
 {
     QStringList names;
-    const QByteArray encoded = QFile::encodeName(folder);
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(encoded.constData()), closedir);
+    const std::optional<QByteArray> encoded = NameCodec::encode(folder);
+    if (!encoded)
+        return names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(encoded->constData()), closedir);
     if (!dir)
         return names;
     const int fd = dirfd(dir.get());
     while (const dirent *entry = readdir(dir.get())) {
         if (isListedEntry(fd, *entry))
-            names.append(QFile::decodeName(entry->d_name));
+            names.append(NameCodec::decode(entry->d_name));
     }
     NaturalOrder::sort(names);
     return names;

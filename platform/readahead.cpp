@@ -1,6 +1,7 @@
 #include "platform/readahead.h"
 
-#include <QFile>
+#include "platform/namecodec.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +10,14 @@ namespace ReadAhead {
 
 void hint(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const std::optional<QByteArray> encoded = NameCodec::encode(path);
+    if (!encoded)
+        return;
     struct stat info = {};
     // Decided from the metadata first, so a FIFO or device is never opened.
-    if (stat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (stat(encoded->constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
-    const int fd = open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = open(encoded->constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat opened = {};

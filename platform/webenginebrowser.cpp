@@ -1,6 +1,7 @@
 #include "platform/webenginebrowser.h"
 
 #include "platform/guardedpage.h"
+#include "platform/namecodec.h"
 
 #include <QDir>
 #include <QWebEnginePage>
@@ -29,8 +30,13 @@ QUrl WebEngineBrowser::urlFromAddress(const QString &address)
 {
     if (address.isEmpty())
         return {};
-    if (QDir::isAbsolutePath(address))
+    if (QDir::isAbsolutePath(address)) {
+        // The URL carries the name's own bytes, so a name that is not valid
+        // UTF-8 opens that file and not a look-alike.
+        if (const std::optional<QByteArray> bytes = NameCodec::encode(address))
+            return QUrl::fromEncoded("file://" + bytes->toPercentEncoding("/"), QUrl::StrictMode);
         return QUrl::fromLocalFile(address);
+    }
     const QUrl guessed = QUrl::fromUserInput(address);
     if (guessed.isValid() && !guessed.isEmpty())
         return guessed;

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
+#include <array>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 //   "l.jpg@a.jpg"  a symbolic link to a.jpg
 //   "h.jpg#a.jpg"  a hard link to a.jpg (described back as the file it is)
 //   FIFOs, sockets and devices are described back as "name|".
+//   A name may hold "\xHH" for a byte that is not valid UTF-8 ("bad\xff.png").
 // Hidden entries are described too, so a temporary file left behind shows.
 namespace FolderFixture {
 
@@ -34,26 +37,69 @@ inline QByteArray bytesFor(const QString &token)
     return bytes;
 }
 
+// The bytes of a name in a description: its UTF-8, with "\xHH" for a byte
+// that is not valid UTF-8 on its own ("bad\xff.png").
+inline QByteArray nameBytes(const QString &name)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        bool isHex = false;
+        const int value = name.mid(i + 2, 2).toInt(&isHex, 16);
+        if (name.mid(i, 2) == QStringLiteral("\\x") && isHex && name.mid(i + 2, 2).size() == 2) {
+            bytes.append(static_cast<char>(value));
+            i += 3;
+        } else {
+            bytes.append(name.mid(i, 1).toUtf8());
+        }
+    }
+    return bytes;
+}
+
+// A name's bytes as a description gives them: valid UTF-8 as text, otherwise
+// every byte past ASCII as "\xHH".
+inline QString describeName(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        return text;
+    QString escaped;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        escaped += value < 0x80 ? QString(QLatin1Char(byte))
+                                : QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
+    }
+    return escaped;
+}
+
+inline bool write(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), bytes.size()) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
 inline bool write(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return write(QFile::encodeName(path), bytes);
 }
 
 inline bool build(const QString &folder, const QStringList &entries)
 {
-    const QDir dir(folder);
+    const QByteArray root = QFile::encodeName(folder) + '/';
     for (const QString &entry : entries) {
         bool made = false;
         if (entry.endsWith(u'/'))
-            made = dir.mkpath(entry);
+            made = QDir(folder).mkpath(entry);
         else if (const qsizetype at = entry.indexOf(u'@'); at > 0)
-            made = QFile::link(entry.mid(at + 1), dir.filePath(entry.left(at)));
+            made = ::symlink(nameBytes(entry.mid(at + 1)).constData(),
+                             (root + nameBytes(entry.left(at))).constData()) == 0;
         else if (const qsizetype hash = entry.indexOf(u'#'); hash > 0)
-            made = ::link(QFile::encodeName(dir.filePath(entry.mid(hash + 1))).constData(),
-                          QFile::encodeName(dir.filePath(entry.left(hash))).constData()) == 0;
+            made = ::link((root + nameBytes(entry.mid(hash + 1))).constData(),
+                          (root + nameBytes(entry.left(hash))).constData()) == 0;
         else if (const qsizetype eq = entry.indexOf(u'='); eq > 0)
-            made = write(dir.filePath(entry.left(eq)), bytesFor(entry.mid(eq + 1)));
+            made = write(root + nameBytes(entry.left(eq)), bytesFor(entry.mid(eq + 1)));
         if (!made)
             return false;
     }
@@ -69,32 +115,85 @@ inline QString describeBytes(const QByteArray &bytes)
     return QStringLiteral("<%1 unknown bytes>").arg(bytes.size());
 }
 
+inline QString describeContents(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("<unreadable>");
+    QByteArray bytes;
+    std::array<char, 1 << 16> buffer{};
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
+        bytes.append(buffer.data(), got);
+    ::close(fd);
+    return describeBytes(bytes);
+}
+
+inline void describeInto(const QByteArray &path, const QString &prefix, QStringList &entries)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(path.constData()), closedir);
+    if (!dir)
+        return;
+    while (const dirent *entry = readdir(dir.get())) {
+        const QByteArray bytes(entry->d_name);
+        if (bytes == "." || bytes == "..")
+            continue;
+        const QByteArray full = path + '/' + bytes;
+        const QString name = prefix + describeName(bytes);
+        struct stat info = {};
+        if (::lstat(full.constData(), &info) != 0)
+            continue;
+        if (S_ISLNK(info.st_mode)) {
+            std::array<char, 4096> target{};
+            const ssize_t length = ::readlink(full.constData(), target.data(), target.size());
+            const QByteArray link(target.data(), length < 0 ? 0 : length);
+            entries.append(name + u'@' + describeName(link.mid(link.lastIndexOf('/') + 1)));
+        } else if (S_ISDIR(info.st_mode)) {
+            entries.append(name + u'/');
+            describeInto(full, name + u'/', entries);
+        } else if (!S_ISREG(info.st_mode)) {
+            // A FIFO, socket or device is named, never opened.
+            entries.append(name + u'|');
+        } else {
+            entries.append(name + u'=' + describeContents(full));
+        }
+    }
+}
+
 // Every entry below the folder, hidden ones included, sorted.
 inline QStringList describe(const QString &folder)
 {
     QStringList entries;
-    const QDir dir(folder);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString name = dir.relativeFilePath(info.filePath());
-        if (info.isSymLink()) {
-            entries.append(name + u'@' + info.symLinkTarget().section(u'/', -1));
-        } else if (info.isDir()) {
-            entries.append(name + u'/');
-        } else if (!info.isFile()) {
-            // A FIFO, socket or device is named, never opened.
-            entries.append(name + u'|');
-        } else {
-            QFile file(info.filePath());
-            entries.append(name + u'=' +
-                           (file.open(QIODevice::ReadOnly) ? describeBytes(file.readAll())
-                                                           : QStringLiteral("<unreadable>")));
-        }
-    }
+    describeInto(QFile::encodeName(folder), QString(), entries);
     entries.sort();
     return entries;
+}
+
+// Removes everything below the folder, by the entries' own bytes, which
+// QTemporaryDir cannot do for a name that is not valid UTF-8.
+inline void clear(const QByteArray &path)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(path.constData()), closedir);
+    if (!dir)
+        return;
+    while (const dirent *entry = readdir(dir.get())) {
+        const QByteArray bytes(entry->d_name);
+        if (bytes == "." || bytes == "..")
+            continue;
+        const QByteArray full = path + '/' + bytes;
+        struct stat info = {};
+        if (::lstat(full.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            clear(full);
+            ::rmdir(full.constData());
+        } else {
+            ::unlink(full.constData());
+        }
+    }
+}
+
+inline void clear(const QString &folder)
+{
+    clear(QFile::encodeName(folder));
 }
 
 inline bool setMode(const QString &path, mode_t mode)

@@ -1,5 +1,6 @@
 #include "enginetestmain.h"
 #include "pagescript.h"
+#include "platform/namecodec.h"
 #include "platform/webenginebrowser.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +27,7 @@ private Q_SLOTS:
     void sameAddressAgainCompletes();
     void textThatIsNoAddressShowsAnErrorPage();
     void localPageKeepsToItself();
+    void undecodableNameOpensItsOwnFile();
 
 private:
     QVariant evaluate(const QString &script);
@@ -140,6 +144,28 @@ void tst_WebEngineBrowser::localPageKeepsToItself()
     QVERIFY2(!framed.contains(u"secret"_s), qPrintable(framed));
     QVERIFY(!server.hasPendingConnections());
     QVERIFY(!server.waitForNewConnection(200));
+}
+
+void tst_WebEngineBrowser::undecodableNameOpensItsOwnFile()
+{
+    // A lossy decoding turns both names into the text of the second.
+    const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
+    const QList<std::pair<QByteArray, QString>> pages{{"same\xff.html", u"undecodable"_s},
+                                                      {"same\xef\xbf\xbd.html", u"real"_s}};
+    for (const auto &[name, title] : pages) {
+        const QByteArray page = "<!doctype html><title>" + title.toUtf8() + "</title>";
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, page.constData(), page.size()), page.size());
+        ::close(fd);
+    }
+    for (const auto &[name, title] : pages) {
+        browser_->Navigate(NameCodec::decode(folder + name));
+        QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), 20000);
+        QCOMPARE(browser_->LocationName(), title);
+    }
+    for (const auto &[name, title] : pages)
+        ::unlink((folder + name).constData());
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_WebEngineBrowser)
