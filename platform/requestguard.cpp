@@ -1,5 +1,7 @@
 #include "platform/requestguard.h"
 
+#include "platform/specialfile.h"
+
 #include <QUrl>
 
 namespace {
@@ -84,6 +86,7 @@ bool RequestGuard::permits(const QUrl &initiator, const QUrl &firstParty, const 
 
 void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (!permits(info.initiator(), info.firstPartyUrl(), info.requestUrl(), info.resourceType()))
+    if (SpecialFile::isNamedBy(info.requestUrl()) ||
+        !permits(info.initiator(), info.firstPartyUrl(), info.requestUrl(), info.resourceType()))
         info.block(true);
 }

@@ -5,12 +5,16 @@
 
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +32,8 @@ private Q_SLOTS:
     void textThatIsNoAddressShowsAnErrorPage();
     void localPageKeepsToItself();
     void undecodableNameOpensItsOwnFile();
+    void whatIsNoFileNeverStopsTheView_data();
+    void whatIsNoFileNeverStopsTheView();
 
 private:
     QVariant evaluate(const QString &script);
@@ -166,6 +172,59 @@ void tst_WebEngineBrowser::undecodableNameOpensItsOwnFile()
     }
     for (const auto &[name, title] : pages)
         ::unlink((folder + name).constData());
+}
+
+void tst_WebEngineBrowser::whatIsNoFileNeverStopsTheView_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << u"fifo"_s;
+    QTest::newRow("socket") << u"socket"_s;
+    QTest::newRow("folder") << u"folder"_s;
+    QTest::newRow("text in a picture's name") << u"text"_s;
+}
+
+void tst_WebEngineBrowser::whatIsNoFileNeverStopsTheView()
+{
+    // Where a picture was, something else now has its name: the view shows
+    // what it makes of it, and the next picture still comes.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"was.png"_s);
+    const QByteArray encoded = QFile::encodeName(path);
+    int sock = -1;
+    if (kind == u"fifo"_s) {
+        QCOMPARE(mkfifo(encoded.constData(), 0600), 0);
+    } else if (kind == u"socket"_s) {
+        sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(encoded.size() < qsizetype(sizeof(address.sun_path)));
+        qstrcpy(address.sun_path, encoded.constData());
+        QCOMPARE(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        QCOMPARE(listen(sock, 1), 0);
+    } else if (kind == u"folder"_s) {
+        QVERIFY(QDir(dir.path()).mkdir(u"was.png"_s));
+    } else {
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("this is no picture");
+    }
+    const auto release = qScopeGuard([&] {
+        // An engine that opened the FIFO waits for a writer: one that comes
+        // and goes at once lets it go, so a failure ends here and not at exit.
+        if (kind == u"fifo"_s) {
+            const int writer = ::open(encoded.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        if (sock >= 0)
+            ::close(sock);
+    });
+    QSignalSpy downloaded(browser_, &WebBrowser::DownloadComplete);
+    browser_->Navigate(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!downloaded.isEmpty(), 20000);
+    browser_->Navigate(dir_.filePath(u"pic.png"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(browser_->LocationName(), u"pic.png (64×48)"_s, 20000);
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_WebEngineBrowser)
