@@ -23,10 +23,10 @@ void FileCommands::Open()
     cursor_.CurrentFile = chosen;
     File1.setFileName(chosen);
     const QString folder = File1.Path();
-    if (const FileService::Result listable = files_.CheckFolder(folder); !listable.ok) {
+    if (const std::optional<QString> why = FolderListing::whyUnlistable(folder)) {
         dlgCommonDialog.showMessage(
             tr("Could not open \"%1\".\nIts folder \"%2\" cannot be read.\n%3")
-                .arg(chosen, folder, listable.reason));
+                .arg(chosen, folder, *why));
         return;
     }
     File2.setPath(folder);

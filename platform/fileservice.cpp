@@ -168,20 +168,6 @@ FileService::FileService() : FileService(SystemCalls::real()) {}
 
 FileService::FileService(SystemCalls &calls) : calls_(calls) {}
 
-FileService::Result FileService::CheckFolder(const QString &folder)
-{
-    const std::optional<QByteArray> name = NameCodec::encode(folder);
-    if (!name)
-        return unnamable();
-    const int fd = retried(
-        [&] { return calls_.open(name->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-    if (fd < 0)
-        return failure(errno);
-    // Nothing was written: how the close ends does not matter.
-    calls_.close(fd);
-    return Result::success();
-}
-
 FileService::Result FileService::DeleteFile(const QString &path, bool force)
 {
     const std::optional<QByteArray> name = NameCodec::encode(path);

@@ -36,9 +36,6 @@ public:
     FileService(const FileService &) = delete;
     FileService &operator=(const FileService &) = delete;
 
-    // Whether a folder can be listed: it is opened for reading and closed again.
-    virtual Result CheckFolder(const QString &folder);
-
     // Removes one regular file or link. Unless forced, a file without write
     // permission for us is refused, as a read-only file is. Folders, FIFOs,
     // sockets and devices are never removed.

@@ -3,10 +3,13 @@
 #include "platform/namecodec.h"
 #include "platform/naturalorder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +51,18 @@ QStringList readNames(const QString &folder)
 }
 
 } // namespace
+
+std::optional<QString> FolderListing::whyUnlistable(const QString &folder)
+{
+    const std::optional<QByteArray> encoded = NameCodec::encode(folder);
+    if (!encoded)
+        return QStringLiteral("The name holds a character that no file name can hold.");
+    const int fd = open(encoded->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    close(fd);
+    return std::nullopt;
+}
 
 void FolderListing::setPath(const QString &folder)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The names of one folder's files, in the order a file manager shows them.
 //
@@ -20,6 +21,10 @@ public:
     qint64 ListCount() const { return names_.size(); }
 
     void Refresh();
+
+    // Why a folder cannot be listed, or nothing when it can: it is opened for
+    // reading by its own bytes and closed again.
+    static std::optional<QString> whyUnlistable(const QString &folder);
 
 private:
     QString path_;
