@@ -46,6 +46,10 @@ int steps(QWebEngineView &view, const HarnessOptions &options)
 {
     showFullSize(view);
     ShownProbe probe(&view);
+    QObject::connect(&view, &QWebEngineView::loadFinished, &probe, [&probe](bool ok) {
+        if (ok)
+            probe.markLoaded();
+    });
     StepRun run(
         [&](int picture) {
             view.load(

@@ -42,7 +42,8 @@ int startup(LumoraRig &rig, const HarnessOptions &options)
 int steps(LumoraRig &rig, const HarnessOptions &options)
 {
     rig.start();
-    ShownProbe probe(rig.view());
+    ShownProbe probe(rig.surface());
+    rig.watch(probe);
     StepRun run(
         [&](int picture) {
             if (picture == 0 && rig.window().cursor().CurrentFile.isEmpty())

@@ -42,7 +42,8 @@ bool LargeFolderRun::repetition(int r, const HarnessOptions &options)
     // File k of the folder is named "photo k+1.jpg" and sits at listing position k.
     const int opened = options.files / 2 + r * OpenedSpacing;
     const QString openedPath = options.folder + u"/photo %1.jpg"_s.arg(opened + 1);
-    ShownProbe probe(rig_.view());
+    ShownProbe probe(rig_.surface());
+    rig_.watch(probe);
     probe.arm(PictureFixtures::largeFolderTint(opened, options.pictures));
     qint64 start = BenchClock::nowNs();
     rig_.open(openedPath);
@@ -97,7 +98,8 @@ bool LargeFolderRun::repetition(int r, const HarnessOptions &options)
 bool LargeFolderRun::picturesStepped(int r, const HarnessOptions &options)
 {
     const int first = r % options.pictures;
-    ShownProbe probe(rig_.view());
+    ShownProbe probe(rig_.surface());
+    rig_.watch(probe);
     probe.arm(PictureFixtures::tint(first, options.pictures));
     rig_.open(options.pictureFolder + u'/' + PictureFixtures::pictureName(first));
     if (!BoundedWait::until([&probe] { return probe.shown(); }, options.timeoutMs)) {

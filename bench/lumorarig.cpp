@@ -1,6 +1,7 @@
 #include "bench/lumorarig.h"
 
 #include "app/frmmain.h"
+#include "bench/shownprobe.h"
 #include "platform/webbrowser.h"
 #include "platform/webenginebrowser.h"
 
@@ -19,7 +20,18 @@ LumoraRig::~LumoraRig() = default;
 
 QWebEngineView *LumoraRig::view() const
 {
-    return qobject_cast<QWebEngineView *>(window_->browser()->widget());
+    return static_cast<WebEngineBrowser *>(window_->browser())->view();
+}
+
+QWidget *LumoraRig::surface() const
+{
+    return window_->browser()->widget();
+}
+
+void LumoraRig::watch(ShownProbe &probe) const
+{
+    QObject::connect(window_->browser(), &WebBrowser::DownloadComplete, &probe,
+                     &ShownProbe::markLoaded);
 }
 
 void LumoraRig::start()

@@ -6,6 +6,8 @@
 #include <memory>
 
 class QWebEngineView;
+class QWidget;
+class ShownProbe;
 class frmmain;
 
 // The program as it starts for a user, with dialogs that answer by
@@ -17,7 +19,12 @@ public:
     ~LumoraRig();
 
     frmmain &window() { return *window_; }
+    // The view on show.
     QWebEngineView *view() const;
+    // The widget the pictures are shown in, whichever view is on show.
+    QWidget *surface() const;
+    // Has the probe told of every finished navigation.
+    void watch(ShownProbe &probe) const;
 
     // Runs the start-up sequence.
     void start();

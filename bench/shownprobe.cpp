@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QQuickWidget>
 #include <QQuickWindow>
-#include <QWebEngineView>
+#include <QWidget>
 #include <cstdlib>
 
 namespace {
@@ -14,14 +14,16 @@ constexpr int Patch = 5;
 
 } // namespace
 
-ShownProbe::ShownProbe(QWebEngineView *view) : QObject(view), view_(view)
+ShownProbe::ShownProbe(QWidget *surface) : QObject(surface), surface_(surface)
 {
     poll_.setInterval(PollMs);
     connect(&poll_, &QTimer::timeout, this, &ShownProbe::check);
-    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        loaded_ = loaded_ || ok;
-        check();
-    });
+}
+
+void ShownProbe::markLoaded()
+{
+    loaded_ = true;
+    check();
 }
 
 void ShownProbe::arm(const QColor &tint)
@@ -37,15 +39,15 @@ void ShownProbe::arm(const QColor &tint)
 
 void ShownProbe::hookFrames()
 {
-    if (hooked_)
-        return;
-    // The engine draws into a Qt Quick widget that stands in for the view.
-    auto *surface = qobject_cast<QQuickWidget *>(view_->focusProxy());
-    if (!surface)
-        return;
-    hooked_ = true;
-    connect(surface->quickWindow(), &QQuickWindow::afterRendering, this, &ShownProbe::check,
-            Qt::QueuedConnection);
+    // The engine draws into a Qt Quick widget that stands in for each view.
+    const QList<QQuickWidget *> drawn = surface_->findChildren<QQuickWidget *>();
+    for (QQuickWidget *widget : drawn) {
+        if (hooked_.contains(widget))
+            continue;
+        hooked_.append(widget);
+        connect(widget->quickWindow(), &QQuickWindow::afterRendering, this, &ShownProbe::check,
+                Qt::QueuedConnection);
+    }
 }
 
 void ShownProbe::check()
@@ -62,7 +64,7 @@ void ShownProbe::check()
 
 bool ShownProbe::centreMatches() const
 {
-    const QImage frame = view_->grab().toImage();
+    const QImage frame = surface_->grab().toImage();
     if (frame.width() < Patch || frame.height() < Patch)
         return false;
     int red = 0;

@@ -5,21 +5,24 @@
 #include <QObject>
 #include <QTimer>
 
-class QWebEngineView;
+class QWidget;
 
-// Tells when a picture is on the screen: the view's navigation has finished
-// and the view's own pixels at its centre carry the picture's tint. The view
-// is grabbed after each frame the engine renders, and every few milliseconds
-// besides, in case a frame goes unannounced.
+// Tells when a picture is on the screen: the navigation has finished and the
+// pixels at the centre of the widget that shows it carry the picture's tint.
+// The widget is grabbed after each frame the engine renders into any view
+// inside it, and every few milliseconds besides, in case a frame goes
+// unannounced.
 class ShownProbe : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ShownProbe(QWebEngineView *view);
+    explicit ShownProbe(QWidget *surface);
 
     // Starts waiting for a picture of the given tint, from now.
     void arm(const QColor &tint);
+    // The navigation started since arm() has finished.
+    void markLoaded();
     bool shown() const { return shown_; }
     // Milliseconds from arm() to the first frame that showed the picture.
     double elapsedMs() const { return double(shownNs_) / 1e6; }
@@ -29,7 +32,8 @@ private:
     void check();
     bool centreMatches() const;
 
-    QWebEngineView *view_;
+    QWidget *surface_;
+    QList<QObject *> hooked_;
     QTimer poll_;
     QColor tint_;
     QElapsedTimer clock_;
@@ -37,5 +41,4 @@ private:
     bool armed_ = false;
     bool loaded_ = false;
     bool shown_ = false;
-    bool hooked_ = false;
 };
