@@ -249,6 +249,11 @@ void frmmain::pressSpace()
     Form_KeyPress(space);
 }
 
+void frmmain::expectAddress(const QString &address)
+{
+    brwWebBrowser->Prepare(address);
+}
+
 void frmmain::applyLayout()
 {
     ApplyLayout();

@@ -64,6 +64,7 @@ protected:
 private:
     void showAddress(const QString &address) override;
     void pressSpace() override;
+    void expectAddress(const QString &address) override;
     void applyLayout() override;
     void showCaption(const QString &caption) override;
 

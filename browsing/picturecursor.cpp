@@ -67,7 +67,9 @@ void PictureCursor::warmNeighbours() const
     const qint64 n = listing_.ListCount();
     if (n < 2 || CurrentIndex < 0 || CurrentIndex >= n)
         return;
-    ReadAhead::hint(CurrentFolder + listing_.List((CurrentIndex + 1) % n));
+    const QString next = CurrentFolder + listing_.List((CurrentIndex + 1) % n);
+    ReadAhead::hint(next);
     if (n > 2)
         ReadAhead::hint(CurrentFolder + listing_.List((CurrentIndex + n - 1) % n));
+    host_.expectAddress(next);
 }

@@ -29,8 +29,9 @@ public:
     // after a failed delete runs.
     FileService::Result DeleteCurrentPicture();
     // Has the files that a Space or a Backspace shows next read into the
-    // system's cache, so that a cold disk does not slow the next step. Called
-    // once the picture on show has loaded, so that it does not compete with it.
+    // system's cache, so that a cold disk does not slow the next step, and
+    // tells the host which address a Space shows next. Called once the
+    // picture on show has loaded, so that it does not compete with it.
     void warmNeighbours() const;
 
     // The listing's folder followed by the path separator, unless it already ends in one.

@@ -17,6 +17,9 @@ public:
 
     // Starts a navigation to the address text and returns at once.
     virtual void Navigate(const QString &address) = 0;
+    // A hint that Navigate may soon ask for this address, so that a view able
+    // to get it ready ahead may do so. Nothing is shown or reported for it.
+    virtual void Prepare(const QString &address) { Q_UNUSED(address); }
     // A display name of the current location.
     virtual QString LocationName() const = 0;
     // The address of the current top-level location.

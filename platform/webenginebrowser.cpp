@@ -2,28 +2,73 @@
 
 #include "platform/guardedpage.h"
 #include "platform/namecodec.h"
+#include "platform/picturefile.h"
+#include "platform/webenginepane.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGridLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     : WebBrowser(parentWidget), profile_(GuardedPage::createProfile(this)),
-      view_(new QWebEngineView(parentWidget))
+      frame_(new QWidget(parentWidget))
 {
-    auto *page = new GuardedPage(profile_, view_);
-    view_->setPage(page);
+    // Both views fill the frame, one over the other.
+    auto *layout = new QGridLayout(frame_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    shown_ = makePane();
+    covered_ = makePane();
+    cover(covered_);
+    frame_->setFocusProxy(shown_->view());
 
-    connect(page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
-    connect(page, &QWebEnginePage::urlChanged, this, &WebEngineBrowser::onUrlChanged);
-    connect(page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::onLoadFinished);
-    connect(page, &QWebEnginePage::titleChanged, this, &WebEngineBrowser::onTitleChanged);
+    replayTimer_.setSingleShot(true);
+    connect(&replayTimer_, &QTimer::timeout, this, &WebEngineBrowser::advanceReplay);
 }
 
 WebEngineBrowser::~WebEngineBrowser()
 {
-    // The page must go before the profile it was made with.
-    delete view_.data();
+    // The pages must go before the profile they were made with.
+    delete frame_.data();
+}
+
+WebEnginePane *WebEngineBrowser::makePane()
+{
+    auto *view = new QWebEngineView(frame_);
+    // Both views have the same guard and settings: only what is loaded differs.
+    view->setPage(new GuardedPage(profile_, view));
+    static_cast<QGridLayout *>(frame_->layout())->addWidget(view, 0, 0);
+
+    auto *pane = new WebEnginePane(view, this);
+    // Only the view on show speaks for the browser; the covered one only gets ready.
+    connect(pane, &WebEnginePane::loadStarted, this, [this, pane] {
+        if (pane == shown_)
+            onLoadStarted();
+    });
+    connect(pane, &WebEnginePane::urlChanged, this, [this, pane] {
+        if (pane == shown_)
+            onUrlChanged();
+    });
+    connect(pane, &WebEnginePane::loadFinished, this, [this, pane](bool ok) {
+        if (pane == shown_)
+            onLoadFinished(ok);
+        else
+            onPreparedLoaded(ok);
+    });
+    connect(pane, &WebEnginePane::titleChanged, this, [this, pane] {
+        if (pane == shown_)
+            onTitleChanged();
+    });
+    return pane;
+}
+
+void WebEngineBrowser::cover(WebEnginePane *pane)
+{
+    // Keys, the mouse and assistive tools go to the view on show alone.
+    QWebEngineView *view = pane->view();
+    view->setEnabled(false);
+    view->hide();
 }
 
 QUrl WebEngineBrowser::urlFromAddress(const QString &address)
@@ -52,23 +97,135 @@ QUrl WebEngineBrowser::urlFromAddress(const QString &address)
 
 void WebEngineBrowser::Navigate(const QString &address)
 {
+    cancelReplay();
+    const QUrl url = urlFromAddress(address);
+    if (covered_->holds(url)) {
+        raisePrepared();
+        return;
+    }
+    // A guess that turned out wrong, or a picture not ready yet, must not
+    // slow the load that is wanted now.
+    if (covered_->isLoading())
+        covered_->stop();
     requested_ = true;
     requestClock_.start();
-    view_->load(urlFromAddress(address));
+    shown_->load(url);
+}
+
+void WebEngineBrowser::Prepare(const QString &address)
+{
+    const QUrl url = urlFromAddress(address);
+    if (url == shown_->view()->url() || covered_->isLoading(url))
+        return;
+    if (covered_->holds(url)) {
+        showCovered();
+        return;
+    }
+    covered_->stop();
+    if (!PictureFile::isPicture(PictureFile::localPath(url)))
+        return;
+    // Loaded while hidden, a picture is drawn in one go once shown; shown
+    // while it arrives, it would be drawn again band by band.
+    cover(covered_);
+    covered_->load(url);
+}
+
+void WebEngineBrowser::onPreparedLoaded(bool ok)
+{
+    if (ok && covered_->holds(covered_->requested()))
+        showCovered();
+}
+
+void WebEngineBrowser::showCovered()
+{
+    // Shown under the view on show, the picture is drawn before it is raised.
+    QWebEngineView *view = covered_->view();
+    view->stackUnder(shown_->view());
+    view->show();
+}
+
+void WebEngineBrowser::raisePrepared()
+{
+    previousName_ = LocationName();
+    previousUrl_ = LocationURL();
+    QWidget *const focus = QApplication::focusWidget();
+    const bool hadFocus = focus && shown_->view()->isAncestorOf(focus);
+
+    WebEnginePane *const previous = shown_;
+    shown_ = covered_;
+    covered_ = previous;
+    QWebEngineView *view = shown_->view();
+    view->setEnabled(true);
+    view->show();
+    view->raise();
+    frame_->setFocusProxy(view);
+    if (hadFocus)
+        view->setFocus();
+    covered_->stop();
+    cover(covered_);
+
+    requested_ = false;
+    loading_ = false;
+    committed_ = false;
+    awaitingTitle_ = false;
+    replay_ = Replay::Pending;
+    replayTimer_.start(ReplayDelayMs);
+}
+
+void WebEngineBrowser::advanceReplay()
+{
+    if (replay_ == Replay::Pending) {
+        replay_ = Replay::Committed;
+        replayTimer_.start(ReplayDelayMs);
+        Q_EMIT NavigateComplete2();
+        return;
+    }
+    if (replay_ != Replay::Committed)
+        return;
+    replay_ = Replay::Finishing;
+    const QString fileName = shown_->requested().fileName();
+    awaitingTitle_ = !fileName.isEmpty() && shown_->finishName() == fileName &&
+                     shown_->view()->page()->title() == fileName;
+    if (awaitingTitle_)
+        titleClock_.start();
+    Q_EMIT DownloadComplete();
+    // A handler may have navigated on.
+    if (replay_ == Replay::Finishing)
+        replay_ = Replay::None;
+}
+
+void WebEngineBrowser::cancelReplay()
+{
+    replayTimer_.stop();
+    replay_ = Replay::None;
 }
 
 QString WebEngineBrowser::LocationName() const
 {
-    return view_->page()->title();
+    switch (replay_) {
+    case Replay::Pending:
+        return previousName_;
+    case Replay::Committed:
+        return shown_->commitName();
+    case Replay::Finishing:
+        return shown_->finishName();
+    case Replay::None:
+        break;
+    }
+    return shown_->view()->page()->title();
 }
 
 QString WebEngineBrowser::LocationURL() const
 {
-    return view_->page()->url().toString();
+    if (replay_ == Replay::Pending)
+        return previousUrl_;
+    return shown_->view()->page()->url().toString();
 }
 
 bool WebEngineBrowser::Busy() const
 {
+    if (replay_ == Replay::Pending || replay_ == Replay::Committed)
+        return true;
     if (loading_)
         return true;
     if (requested_ && !requestClock_.hasExpired(StartWaitMs))
@@ -78,7 +235,12 @@ bool WebEngineBrowser::Busy() const
 
 QWidget *WebEngineBrowser::widget() const
 {
-    return view_;
+    return frame_;
+}
+
+QWebEngineView *WebEngineBrowser::view() const
+{
+    return shown_->view();
 }
 
 void WebEngineBrowser::onLoadStarted()
@@ -101,7 +263,7 @@ void WebEngineBrowser::onLoadFinished(bool ok)
     loading_ = false;
     // A picture document is first named after its file and renamed once its
     // size is known, which may come after the load has ended.
-    const QString fileName = view_->page()->url().fileName();
+    const QString fileName = view()->page()->url().fileName();
     awaitingTitle_ = ok && !fileName.isEmpty() && LocationName() == fileName;
     if (awaitingTitle_)
         titleClock_.start();

@@ -4,13 +4,21 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 class QWebEngineProfile;
 class QWebEngineView;
+class WebEnginePane;
 
-// The web view over Qt WebEngine, showing a guarded page over a private
+// The web view over Qt WebEngine, showing guarded pages over a private
 // profile that keeps nothing on disk.
+//
+// Two views share the profile. One is on show; the other, covered by it, may
+// hold the picture that the caller said comes next, already drawn. When
+// Navigate asks for exactly that picture and its file is unchanged, the
+// covered view is raised instead of loading anew, and the two events follow
+// with the same names and addresses an ordinary load would have given.
 class WebEngineBrowser : public WebBrowser
 {
     Q_OBJECT
@@ -20,10 +28,14 @@ public:
     ~WebEngineBrowser() override;
 
     void Navigate(const QString &address) override;
+    void Prepare(const QString &address) override;
     QString LocationName() const override;
     QString LocationURL() const override;
     bool Busy() const override;
     QWidget *widget() const override;
+
+    // The view on show.
+    QWebEngineView *view() const;
 
     // How an address typed into the address box is understood: a path is a
     // local file, a text with a scheme stays as it is, a bare host name is a
@@ -35,16 +47,38 @@ public:
     static constexpr int TitleWaitMs = 400;
     // How long a request may wait for the engine to start loading it.
     static constexpr int StartWaitMs = 1000;
+    // How long after Navigate a raised view reports its commit, and how long
+    // after that its finish: each longer than one turn of a caller's busy
+    // poll, as the steps of an ordinary load always are.
+    static constexpr int ReplayDelayMs = 8;
 
 private:
+    // Where a raised view's events stand.
+    enum class Replay
+    {
+        None,
+        Pending,
+        Committed,
+        Finishing
+    };
+
+    WebEnginePane *makePane();
+    void cover(WebEnginePane *pane);
+    void showCovered();
+    void raisePrepared();
+    void advanceReplay();
+    void cancelReplay();
     void onLoadStarted();
     void onUrlChanged();
     void onLoadFinished(bool ok);
     void onTitleChanged();
+    void onPreparedLoaded(bool ok);
 
     QWebEngineProfile *profile_ = nullptr;
-    // The view belongs to the widget it is shown in, which may delete it first.
-    QPointer<QWebEngineView> view_;
+    // The views belong to the widget they are shown in, which may delete it first.
+    QPointer<QWidget> frame_;
+    WebEnginePane *shown_ = nullptr;
+    WebEnginePane *covered_ = nullptr;
 
     bool requested_ = false;
     QElapsedTimer requestClock_;
@@ -52,4 +86,9 @@ private:
     bool committed_ = false;
     bool awaitingTitle_ = false;
     QElapsedTimer titleClock_;
+
+    Replay replay_ = Replay::None;
+    QTimer replayTimer_;
+    QString previousName_;
+    QString previousUrl_;
 };

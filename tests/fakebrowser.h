@@ -18,6 +18,7 @@ public:
     }
 
     void Navigate(const QString &address) override { requests.append(address); }
+    void Prepare(const QString &address) override { hints.append(address); }
     QString LocationName() const override { return name; }
     QString LocationURL() const override { return url; }
     bool Busy() const override { return busy; }
@@ -33,6 +34,7 @@ public:
     void finishDownload() { Q_EMIT DownloadComplete(); }
 
     QStringList requests;
+    QStringList hints;
     QString name;
     QString url;
     bool busy = false;

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void listChoiceNavigatesOnce();
     void editingEndsWithoutNavigating_data();
     void editingEndsWithoutNavigating();
+    void loadedPictureAnnouncesTheNextStep();
     void keysStepFromEveryControl_data();
     void keysStepFromEveryControl();
     void deleteActsOnTheCursorsFile();
@@ -286,6 +287,24 @@ void tst_frmmain::listChoiceNavigatesOnce()
     QCOMPARE(w.view->requests.mid(before), QStringList{u"file:///two"_s});
     QCOMPARE(w.addressText(), u"file:///two"_s);
     QVERIFY(w.window->busyTimer().isActive());
+}
+
+void tst_frmmain::loadedPictureAnnouncesTheNextStep()
+{
+    Window w;
+    w.startAndActivate();
+    w.view->widget()->setFocus();
+    QTRY_VERIFY(w.view->widget()->hasFocus());
+    w.window->cursor().ShowNextPicture();
+    QCOMPARE(w.view->requests.constLast(), w.path(u"b.png"_s));
+    QVERIFY(w.view->hints.isEmpty());
+    // Announced once the picture on show has loaded, as the very text a Space navigates to.
+    w.view->finishDownload();
+    QCOMPARE(w.view->hints, QStringList{w.path(u"c.png"_s)});
+    QTest::keyClick(w.view->widget(), Qt::Key_Space);
+    QCOMPARE(w.view->requests.constLast(), w.view->hints.constLast());
+    w.view->finishDownload();
+    QCOMPARE(w.view->hints.constLast(), w.path(u"a.png"_s));
 }
 
 void tst_frmmain::editingEndsWithoutNavigating_data()

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void deleteInAPageTextFieldEditsIt();
     void deleteRemovesTheCursorsFile();
     void stepsGoOnAfterTheRendererDies();
+    void preparedSpaceLooksLikeAnOrdinaryOne();
 
 private:
     QString path(const QString &name) const { return folder_.path() + u'/' + name; }
@@ -43,6 +44,14 @@ private:
         return view->focusProxy() ? view->focusProxy() : view;
     }
     QVariant evaluate(const QString &script);
+    WebEngineBrowser *browser() const
+    {
+        return static_cast<WebEngineBrowser *>(window_->browser());
+    }
+    bool isPrepared(const QString &name) const;
+    // The captions a Space gives until the window is idle again, each once
+    // in a row, and the busy caption only before the first name.
+    QStringList captionsOfSpace();
     void pressInFocus(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
     QTemporaryDir folder_;
@@ -84,7 +93,7 @@ void tst_MainWindowEngine::cleanupTestCase()
 
 QVariant tst_MainWindowEngine::evaluate(const QString &script)
 {
-    return runScript(static_cast<QWebEngineView *>(window_->browser()->widget())->page(), script);
+    return runScript(static_cast<WebEngineBrowser *>(window_->browser())->view()->page(), script);
 }
 
 void tst_MainWindowEngine::startsOnAboutBlank()
@@ -191,12 +200,83 @@ void tst_MainWindowEngine::stepsGoOnAfterTheRendererDies()
     QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img10.png (60×30)"_s, 20000);
     QTRY_VERIFY(!window_->busyTimer().isActive());
 
-    QVERIFY(killRenderer(static_cast<QWebEngineView *>(window_->browser()->widget())->page()));
+    QVERIFY(killRenderer(browser()->view()->page()));
     viewFocus()->setFocus();
     pressInFocus(Qt::Key_Space);
     QCOMPARE(window_->cursor().CurrentFile, path(u"zform.html"_s));
     QTRY_COMPARE_WITH_TIMEOUT(caption(), u"form"_s, 20000);
     QTRY_COMPARE(evaluate(u"document.title"_s).toString(), u"form"_s);
+}
+
+bool tst_MainWindowEngine::isPrepared(const QString &name) const
+{
+    const QString location = QUrl::fromLocalFile(path(name)).toString();
+    for (const QWebEngineView *view :
+         window_->browser()->widget()->findChildren<QWebEngineView *>()) {
+        if (view != browser()->view() && view->url().toString() == location && view->isVisible())
+            return true;
+    }
+    return false;
+}
+
+QStringList tst_MainWindowEngine::captionsOfSpace()
+{
+    QStringList captions;
+    const QMetaObject::Connection watch =
+        connect(window_.get(), &QWidget::windowTitleChanged, this, [&](const QString &title) {
+            const bool named = captions.size() > 1 ||
+                               (captions.size() == 1 && captions.constFirst() != u"Working..."_s);
+            if (!(named && title == u"Working..."_s) &&
+                captions.value(captions.size() - 1) != title)
+                captions.append(title);
+        });
+    pressInFocus(Qt::Key_Space);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!window_->busyTimer().isActive(), 20000); }();
+    disconnect(watch);
+    return captions;
+}
+
+void tst_MainWindowEngine::preparedSpaceLooksLikeAnOrdinaryOne()
+{
+    for (const QString &name : {u"p1.png"_s, u"p2.png"_s, u"p3.png"_s}) {
+        QImage picture(70, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(path(name)));
+    }
+    window_->listing().Refresh();
+    qint64 first = 0;
+    while (window_->listing().List(first) != u"p1.png"_s)
+        ++first;
+    window_->cursor().CurrentIndex = first - 1;
+    viewFocus()->setFocus();
+    window_->cursor().ShowNextPicture();
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"p1.png (70×20)"_s, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"p2.png"_s), 20000);
+
+    // A file changed since it was got ready is loaded anew, as if nothing had been.
+    QFile changed(path(u"p2.png"_s));
+    QVERIFY(changed.open(QIODevice::ReadWrite));
+    QVERIFY(changed.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    changed.close();
+    QWebEngineView *const before = browser()->view();
+    const QStringList ordinary = captionsOfSpace();
+    QCOMPARE(browser()->view(), before);
+    QCOMPARE(ordinary, (QStringList{u"Working..."_s, u"p2.png"_s, u"p2.png (70×20)"_s}));
+    const QString second = QUrl::fromLocalFile(path(u"p2.png"_s)).toString();
+    QCOMPARE(window_->addressBox()->currentText(), second);
+    QCOMPARE(window_->history().entry(0), second);
+
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"p3.png"_s), 20000);
+    const qsizetype entries = window_->history().entries().size();
+    const QStringList prepared = captionsOfSpace();
+    QVERIFY(browser()->view() != before);
+    QCOMPARE(prepared, (QStringList{u"Working..."_s, u"p3.png"_s, u"p3.png (70×20)"_s}));
+    const QString third = QUrl::fromLocalFile(path(u"p3.png"_s)).toString();
+    QCOMPARE(window_->addressBox()->currentText(), third);
+    QCOMPARE(window_->history().entries().mid(0, 2), (QStringList{third, second}));
+    QCOMPARE(window_->history().entries().size(), entries + 1);
+    QVERIFY(viewFocus()->hasFocus());
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_MainWindowEngine)

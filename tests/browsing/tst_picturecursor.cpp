@@ -17,6 +17,7 @@ class RecordingHost : public PictureHost
 {
 public:
     void showAddress(const QString &address) override { shown.append(address); }
+    void expectAddress(const QString &address) override { expected.append(address); }
     void pressSpace() override
     {
         ++spaces;
@@ -26,6 +27,7 @@ public:
 
     PictureCursor *cursor = nullptr;
     QStringList shown;
+    QStringList expected;
     int spaces = 0;
 };
 
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void emptyListingWalksOutwards();
     void positionBeyondTheEndMovesFurtherOut();
     void neighbourReplacedByAFifoNeverBlocks();
+    void nextStepIsAnnounced();
     void locatesTheOpenedFile_data();
     void locatesTheOpenedFile();
     void deleteShowsTheFileThatTakesItsPlace_data();
@@ -173,6 +176,24 @@ void tst_PictureCursor::neighbourReplacedByAFifoNeverBlocks()
     f.cursor.ShowNextPicture();
     QCOMPARE(f.host.shown.constLast(), f.path(u"c"_s));
     f.cursor.warmNeighbours();
+}
+
+void tst_PictureCursor::nextStepIsAnnounced()
+{
+    Fixture f({u"a"_s, u"b"_s, u"c"_s});
+    for (int step = 0; step < 4; ++step) {
+        f.cursor.ShowNextPicture();
+        f.cursor.warmNeighbours();
+        f.cursor.ShowNextPicture();
+        // Exactly the text the Space gave the window, wrapping round at the end.
+        QCOMPARE(f.host.expected.constLast(), f.host.shown.constLast());
+    }
+    QCOMPARE(f.host.expected.size(), 4);
+
+    Fixture single({u"a"_s});
+    single.cursor.ShowNextPicture();
+    single.cursor.warmNeighbours();
+    QVERIFY(single.host.expected.isEmpty());
 }
 
 void tst_PictureCursor::locatesTheOpenedFile_data()

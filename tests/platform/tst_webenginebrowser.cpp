@@ -56,7 +56,7 @@ void tst_WebEngineBrowser::initTestCase()
 
 QVariant tst_WebEngineBrowser::evaluate(const QString &script)
 {
-    return runScript(static_cast<QWebEngineView *>(browser_->widget())->page(), script);
+    return runScript(browser_->view()->page(), script);
 }
 
 void tst_WebEngineBrowser::urlFromAddress_data()
