@@ -74,6 +74,13 @@ bool FileCommands::copyForRename(const QString &from, const QString &to)
             return false;
         copied = files_.CopyFile(from, to, true);
     }
+    if (!copied.ok && copied.destinationWritten) {
+        dlgCommonDialog.showMessage(
+            tr("\"%1\" was copied to \"%2\", but the copy may not last a power failure, so "
+               "\"%1\" was kept.\n%3")
+                .arg(from, to, copied.reason));
+        return false;
+    }
     if (!copied.ok) {
         dlgCommonDialog.showMessage(
             tr("Could not rename \"%1\" to \"%2\".\n%3").arg(from, to, copied.reason));

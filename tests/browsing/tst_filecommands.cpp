@@ -2,6 +2,7 @@
 #include "browsing/picturecursor.h"
 #include "fakecommandhost.h"
 #include "fakedialogs.h"
+#include "faultysystemcalls.h"
 #include "folderfixture.h"
 #include "platform/fileservice.h"
 #include "platform/folderlisting.h"
@@ -14,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +62,9 @@ private Q_SLOTS:
     void renameAsksNothingWithoutAFileOrAnAnswer();
     void renameStopsWhenTheDiskIsFull();
     void renameOnAFullFileSystem();
+    void renameKeepsTheOldFileUntilItsCopyIsDurable();
+    void whatIsNoLongerAFileIsNeitherRenamedNorDeleted_data();
+    void whatIsNoLongerAFileIsNeitherRenamedNorDeleted();
 
     void openPlacesTheCursorAndShows_data();
     void openPlacesTheCursorAndShows();
@@ -100,6 +106,7 @@ void tst_FileCommands::cleanup()
 {
     // Give back the permissions a case took away, so the folder can be removed.
     FolderFixture::setMode(folder(), 0755);
+    FolderFixture::clear(dir_->path());
     commands_.reset();
     cursor_.reset();
     dir_.reset();
@@ -164,6 +171,43 @@ void tst_FileCommands::rename_data()
     QTest::newRow("name too long")
         << QStringList{u"a.jpg=A"_s} << QString() << QString(300, u'x') << false
         << QStringList{u"a.jpg=A"_s} << QString() << false << true;
+
+    // Answers that are unusual but name a file: taken as typed.
+    const QStringList a{u"a.jpg=A"_s};
+    QTest::newRow("only blanks") << a << QString() << u"   "_s << false
+                                 << QStringList{u"   .jpg=A"_s} << u"   .jpg"_s << false << false;
+    QTest::newRow("a dot") << a << QString() << u"."_s << false << QStringList{u"..jpg=A"_s}
+                           << u"..jpg"_s << false << false;
+    QTest::newRow("two dots") << a << QString() << u".."_s << false << QStringList{u"...jpg=A"_s}
+                              << u"...jpg"_s << false << false;
+    QTest::newRow("a newline") << a << QString() << u"a\nb"_s << false
+                               << QStringList{u"a\nb.jpg=A"_s} << u"a\nb.jpg"_s << false << false;
+    // A separator alone names the folder itself: what is left is the hidden name ".jpg".
+    QTest::newRow("a slash") << a << QString() << u"/"_s << false << QStringList{u".jpg=A"_s}
+                             << u"/.jpg"_s << false << false;
+    // The limit is 255 bytes, whatever the number of characters.
+    QTest::newRow("255 bytes") << a << QString() << QString(251, u'x') << false
+                               << QStringList{QString(251, u'x') + u".jpg=A"_s}
+                               << QString(251, u'x') + u".jpg"_s << false << false;
+    QTest::newRow("256 bytes") << a << QString() << QString(252, u'x') << false << a << QString()
+                               << false << true;
+    QTest::newRow("256 bytes in 88 characters")
+        << a << QString() << QString(84, u'日') << false << a << QString() << false << true;
+    // Text pasted from a name that is not valid UTF-8 keeps its bytes; kept
+    // bytes that would together read as another character have no name.
+    QTest::newRow("a kept byte") << a << QString() << u"x"_s + QChar(char16_t(0xDCFF)) << false
+                                 << QStringList{u"x\\xff.jpg=A"_s}
+                                 << u"x"_s + QChar(char16_t(0xDCFF)) + u".jpg"_s << false << false;
+    QTest::newRow("kept bytes reading as another character")
+        << a << QString()
+        << QString(QChar(char16_t(0xDCE2))) + QChar(char16_t(0xDC82)) + QChar(char16_t(0xDCAC))
+        << false << a << QString() << false << true;
+    // Refused: no file name holds a NUL, and a folder is not replaced.
+    QTest::newRow("a NUL") << a << QString() << u"b"_s + QChar::Null + u"c"_s << false << a
+                           << QString() << false << true;
+    QTest::newRow("a folder's name")
+        << QStringList{u"a.jpg=A"_s, u"b.jpg/"_s} << QString() << u"b"_s << true
+        << QStringList{u"a.jpg=A"_s, u"b.jpg/"_s} << QString() << false << true;
 }
 
 void tst_FileCommands::rename()
@@ -208,10 +252,12 @@ void tst_FileCommands::rename()
     } else {
         QCOMPARE(cursor_->CurrentFile, path(renamedTo));
         QCOMPARE(host_.captions, QStringList{path(renamedTo)});
-        // The listing has been read afresh.
-        QDir listed(folder());
+        // The listing has been read afresh: the files of the folder, hidden ones left out.
+        const QStringList entries = FolderFixture::describe(folder());
         QCOMPARE(File2.ListCount(),
-                 qint64(listed.entryList(QDir::Files | QDir::NoDotAndDotDot).size()));
+                 std::count_if(entries.begin(), entries.end(), [](const QString &e) {
+                     return !e.startsWith(u'.') && !e.contains(u'/') && e.contains(u'=');
+                 }));
     }
 }
 
@@ -278,6 +324,79 @@ void tst_FileCommands::renameOnAFullFileSystem()
     QVERIFY2(dialogs_.messages.first().contains(QString::fromLocal8Bit(strerror(ENOSPC))),
              qPrintable(dialogs_.messages.first()));
     QCOMPARE(cursor_->CurrentFile, path(u"a.jpg"_s));
+}
+
+void tst_FileCommands::renameKeepsTheOldFileUntilItsCopyIsDurable()
+{
+    QVERIFY(FolderFixture::build(folder(), {u"a.jpg=A"_s}));
+    FaultySystemCalls calls;
+    FileService files(calls);
+    FileCommands commands(*cursor_, File1, File2, dialogs_, files, host_);
+    placeCursorOn(u"a.jpg"_s);
+    dialogs_.inputAnswer = u"b"_s;
+    // The copy's own sync passes; the folder's, after the move, fails.
+    calls.failNext(FaultySystemCalls::Fsync, 2, EIO);
+    commands.Rename();
+    QCOMPARE(calls.failed.size(), std::size_t(1));
+    QCOMPARE(FolderFixture::describe(folder()), (QStringList{u"a.jpg=A"_s, u"b.jpg=A"_s}));
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QVERIFY2(dialogs_.messages.first().contains(path(u"b.jpg"_s)),
+             qPrintable(dialogs_.messages.first()));
+    QCOMPARE(cursor_->CurrentFile, path(u"a.jpg"_s));
+    QVERIFY(host_.captions.isEmpty());
+}
+
+void tst_FileCommands::whatIsNoLongerAFileIsNeitherRenamedNorDeleted_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << u"fifo"_s;
+    QTest::newRow("socket") << u"socket"_s;
+    QTest::newRow("folder") << u"folder"_s;
+    QTest::newRow("gone") << u"gone"_s;
+}
+
+void tst_FileCommands::whatIsNoLongerAFileIsNeitherRenamedNorDeleted()
+{
+    // The listing was read while b.jpg was a picture; something else has its name now.
+    QFETCH(QString, kind);
+    QVERIFY(FolderFixture::build(folder(), {u"a.jpg=A"_s, u"b.jpg=B"_s, u"c.jpg=C"_s}));
+    placeCursorOn(u"b.jpg"_s);
+    cursor_->CurrentIndex = 1;
+    const QByteArray b = QFile::encodeName(path(u"b.jpg"_s));
+    QCOMPARE(::unlink(b.constData()), 0);
+    int sock = -1;
+    if (kind == u"fifo"_s) {
+        QCOMPARE(mkfifo(b.constData(), 0600), 0);
+    } else if (kind == u"socket"_s) {
+        sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(b.size() < qsizetype(sizeof(address.sun_path)));
+        qstrcpy(address.sun_path, b.constData());
+        QCOMPARE(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    } else if (kind == u"folder"_s) {
+        QVERIFY(FolderFixture::build(folder(), {u"b.jpg/"_s}));
+    }
+    const auto closeSocket = qScopeGuard([&] {
+        if (sock >= 0)
+            ::close(sock);
+    });
+    const QStringList before = FolderFixture::describe(folder());
+
+    dialogs_.inputAnswer = u"d"_s;
+    commands_->Rename();
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QVERIFY(dialogs_.messages.first().contains(path(u"b.jpg"_s)));
+    const FileService::Result deleted = cursor_->DeleteCurrentPicture();
+    QVERIFY(!deleted.ok);
+    QVERIFY(!deleted.reason.isEmpty());
+
+    QCOMPARE(FolderFixture::describe(folder()), before);
+    QCOMPARE(cursor_->CurrentFile, path(u"b.jpg"_s));
+    QCOMPARE(cursor_->CurrentIndex, 1);
+    QCOMPARE(File2.ListCount(), 3);
+    QVERIFY(host_.calls.isEmpty());
+    QVERIFY(host_.captions.isEmpty());
 }
 
 void tst_FileCommands::openPlacesTheCursorAndShows_data()

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void failedDeleteChangesNothing();
     void deleteWithoutAPictureDoesNothing();
     void deleteNeverRemovesTheFolder();
+    void folderOf100000NamesInManyScripts();
     void folderPrefix_data();
     void folderPrefix();
 };
@@ -290,6 +293,47 @@ void tst_PictureCursor::deleteNeverRemovesTheFolder()
     QVERIFY(!f.cursor.DeleteCurrentPicture().ok);
     QVERIFY(QFileInfo(f.dir.path()).isDir());
     QCOMPARE(f.host.spaces, 1);
+}
+
+void tst_PictureCursor::folderOf100000NamesInManyScripts()
+{
+    const QStringList words{u"photo"_s, u"фото"_s, u"φωτο"_s, u"صورة"_s, u"תמונה"_s,    u"写真"_s,
+                            u"사진"_s,  u"चित्र"_s, u"ภาพ"_s,  u"📷"_s,    u"e\u0301te"_s};
+    constexpr int Total = 100'000;
+    Fixture f({});
+    const QByteArray root = QFile::encodeName(f.dir.path()) + '/';
+    for (int i = 0; i < Total; ++i) {
+        const QString name = words.at(i % words.size()) + u' ' + QString::number(i) + u".jpg"_s;
+        const int fd = ::open(root + name.toUtf8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    f.listing.Refresh();
+    QCOMPARE(f.listing.ListCount(), Total);
+    QStringList names;
+    for (qint64 i = 0; i < Total; ++i)
+        names.append(f.listing.List(i));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), Total);
+    // The same folder gives the same order at every reading.
+    f.listing.Refresh();
+    for (qint64 i = 0; i < Total; ++i)
+        QCOMPARE(f.listing.List(i), names.at(i));
+
+    // Positions past the 16-bit range: the opened last file is found, and the steps wrap.
+    f.splitter.setFileName(f.path(names.constLast()));
+    f.cursor.LocateOpenedPicture();
+    QCOMPARE(f.cursor.CurrentIndex, Total - 1);
+    f.cursor.ShowNextPicture();
+    QCOMPARE(f.host.shown.constLast(), f.path(names.constFirst()));
+    f.cursor.ShowPreviousPicture();
+    QCOMPARE(f.host.shown.constLast(), f.path(names.constLast()));
+
+    f.cursor.CurrentIndex = 70'000;
+    f.cursor.CurrentFile = f.path(names.at(70'000));
+    QVERIFY(f.cursor.DeleteCurrentPicture().ok);
+    QCOMPARE(f.cursor.CurrentIndex, 70'000);
+    QCOMPARE(f.host.shown.constLast(), f.path(names.at(70'001)));
+    QCOMPARE(f.listing.ListCount(), Total - 1);
 }
 
 void tst_PictureCursor::folderPrefix_data()

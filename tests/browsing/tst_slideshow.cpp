@@ -65,6 +65,7 @@ private Q_SLOTS:
     void switchingOffLeavesNoStepPending();
     void eachSwitchOnStartsAFullPeriod();
     void otherCommandsLeaveItRunning();
+    void goesOnWhileTheFolderShrinksToNothing();
 };
 
 void tst_SlideShow::switchesOnAndOffWithoutACheckMark()
@@ -194,6 +195,53 @@ void tst_SlideShow::otherCommandsLeaveItRunning()
 
     w.tick();
     QCOMPARE(w.shown(), w.path(u"d.png"_s));
+}
+
+void tst_SlideShow::goesOnWhileTheFolderShrinksToNothing()
+{
+    Window w({u"a.png"_s, u"b.png"_s, u"c.png"_s});
+    w.ossw->trigger();
+    w.tick();
+    QCOMPARE(w.shown(), w.path(u"b.png"_s));
+    const auto deleteOnShow = [&w] { w.window->findChild<QAction *>(u"delt"_s)->trigger(); };
+    const auto tickAndLoad = [&w] {
+        w.tick();
+        // The loaded picture has its neighbours read ahead, gone or not.
+        w.view->finishDownload();
+    };
+
+    // Files go behind the program's back: the listing keeps their names until
+    // it is read again, and a tick still steps to them.
+    QVERIFY(QFile::remove(w.path(u"a.png"_s)));
+    QVERIFY(QFile::remove(w.path(u"c.png"_s)));
+    tickAndLoad();
+    QCOMPARE(w.shown(), w.path(u"c.png"_s));
+    // Deleting a file that is gone fails and says so; nothing moves.
+    deleteOnShow();
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QVERIFY(w.dialogs.messages.first().contains(w.path(u"c.png"_s)));
+    QCOMPARE(w.shown(), w.path(u"c.png"_s));
+
+    tickAndLoad();
+    tickAndLoad();
+    QCOMPARE(w.shown(), w.path(u"b.png"_s));
+    // The last file goes by Delete: the listing is read again and is empty,
+    // and the ticks walk on through it, showing the folder.
+    deleteOnShow();
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.window->listing().ListCount(), 0);
+    const QString folder = w.dir.path() + u'/';
+    QCOMPARE(w.shown(), folder);
+    for (int i = 0; i < 3; ++i)
+        tickAndLoad();
+    QCOMPARE(w.shown(), folder);
+
+    // The folder itself goes: the ticks go on as before.
+    QVERIFY(w.dir.remove());
+    tickAndLoad();
+    QCOMPARE(w.shown(), folder);
+    QVERIFY(w.timer().isActive());
+    QCOMPARE(w.dialogs.messages.size(), 1);
 }
 
 QTEST_MAIN(tst_SlideShow)
