@@ -5,6 +5,7 @@
 #include "app/layoutrule.h"
 #include "app/mainmenus.h"
 #include "platform/companionwindow.h"
+#include "platform/designfont.h"
 #include "platform/dialogs.h"
 #include "platform/namecodec.h"
 #include "platform/twips.h"
@@ -21,6 +22,8 @@
 namespace {
 
 const QString WorkingCaption = QStringLiteral("Working...");
+// The address box covers the label from here on.
+constexpr int AddressBoxLeft = 720;
 
 } // namespace
 
@@ -73,13 +76,20 @@ void frmmain::createControls(const BrowserFactory &makeBrowser)
     lblAddress = new QLabel(QStringLiteral("&Address:"), picAddress);
     lblAddress->setObjectName(QStringLiteral("lblAddress"));
     lblAddress->setGeometry(Twips::toPixels(45, 60, 3075, 255));
+    // The window's controls take the design's font; the menu bar keeps the desktop's.
+    // The label's text must stand whole in front of the address box.
+    const QString label = QString(lblAddress->text()).remove(u'&');
+    const int labelRoom = Twips::toPixels(AddressBoxLeft - 45);
+    surface->setFont(DesignFont::fitted([&label, labelRoom](const QFont &font) {
+        return QFontMetrics(font).horizontalAdvance(label) <= labelRoom;
+    }));
 
     cboAddress = new AddressBox(picAddress);
     cboAddress->setObjectName(QStringLiteral("cboAddress"));
     cboAddress->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     history_ = new AddressHistory(cboAddress);
     cboAddress->setModel(history_);
-    cboAddress->setGeometry(Twips::toPixels(720, 0, 3000, LayoutRule::StripHeight));
+    cboAddress->setGeometry(Twips::toPixels(AddressBoxLeft, 0, 3000, LayoutRule::StripHeight));
     connect(cboAddress, &AddressBox::entryChosen, this, &frmmain::cboAddress_Click);
     connect(cboAddress, &AddressBox::enterPressed, this, [this] { cboAddress_KeyPress(13); });
 

@@ -1,6 +1,7 @@
 #include "windows/frmabout.h"
 
 #include "platform/companionwindow.h"
+#include "platform/designfont.h"
 #include "platform/sleeper.h"
 #include "platform/twips.h"
 #include "windows/aboutanimation.h"
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +64,18 @@ frmAbout::frmAbout(const Services &services)
     setFixedSize(Twips::toPixels(7065), Twips::toPixels(5580));
     setBackColor(QColor(192, 192, 255));
     createControls();
+    // The credits and the button's caption must stand whole in their places.
+    setFont(DesignFont::fitted([this](const QFont &font) {
+        const QFontMetrics metrics(font);
+        const QRect credits(QPoint(), Label4->size());
+        const int captionRoom =
+            cmdSysInfo->width() -
+            2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, cmdSysInfo);
+        return metrics.boundingRect(credits, int(Label4->alignment()) | Qt::TextWordWrap,
+                                    Label4->text())
+                       .height() <= credits.height() &&
+               metrics.horizontalAdvance(cmdSysInfo->text()) <= captionRoom;
+    }));
 
     Timer1.setInterval(150);
     Timer2.setInterval(1);

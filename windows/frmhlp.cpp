@@ -1,11 +1,13 @@
 #include "windows/frmhlp.h"
 
 #include "platform/companionwindow.h"
+#include "platform/designfont.h"
 #include "platform/twips.h"
 #include "windows/screencentre.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +26,31 @@ const QString frmhlp::HelpText =
     u"Window---------------------Esc\r\n"
     u"Delete a picture---------Del\r\n"_s;
 
+namespace {
+
+// Whether the text, wrapped as the text box wraps it, stands whole in a box
+// of the given size with the given margin round the text. Nothing follows
+// the last line break, so the empty line after it need not show.
+bool wholeIn(const QString &text, const QSize &box, qreal margin, const QFont &font)
+{
+    QStringList lines = text.split(u"\r\n"_s);
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    qreal bottom = margin;
+    for (const QString &line : std::as_const(lines)) {
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+            row.setLineWidth(box.width() - 2 * margin);
+            bottom += row.height();
+        }
+        layout.endLayout();
+    }
+    return bottom <= box.height();
+}
+
+} // namespace
+
 frmhlp::frmhlp()
 {
     CompanionWindow::prepare(this);
@@ -41,6 +68,10 @@ frmhlp::frmhlp()
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setReadOnly(true);
     Text1->setPlainText(HelpText);
+    const qreal margin = Text1->document()->documentMargin();
+    setFont(DesignFont::fitted([this, margin](const QFont &font) {
+        return wholeIn(HelpText, Text1->size(), margin, font);
+    }));
 
     Command1 = new QPushButton(u"OK"_s, this);
     Command1->setObjectName(u"Command1"_s);

@@ -1,5 +1,6 @@
 #include "app/addresshistory.h"
 #include "app/frmmain.h"
+#include "desktopfont.h"
 #include "fakebrowser.h"
 #include "fakedialogs.h"
 #include "platform/fileservice.h"
@@ -9,8 +10,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
@@ -120,6 +123,8 @@ private Q_SLOTS:
     void failedDeleteIsShown();
     void rightClickOffersTheOptions();
     void pageTitleIsShownLiterally();
+    void addressLabelIsWhole_data();
+    void addressLabelIsWhole();
 };
 
 void tst_frmmain::startsOnTheStartingAddress()
@@ -458,6 +463,38 @@ void tst_frmmain::pageTitleIsShownLiterally()
     w.view->complete(u"file:///t.html"_s, u"Draft [*] notes"_s);
     w.window->show();
     QCOMPARE(w.window->windowHandle()->title(), u"Draft [*] notes"_s);
+}
+
+void tst_frmmain::addressLabelIsWhole_data()
+{
+    QTest::addColumn<QString>("desktopFamily");
+    QTest::newRow("wide family") << u"DejaVu Sans"_s;
+    QTest::newRow("narrow family") << u"Nimbus Sans"_s;
+}
+
+void tst_frmmain::addressLabelIsWhole()
+{
+    QFETCH(QString, desktopFamily);
+    const DesktopFont desktop(desktopFamily);
+    Window w;
+    w.startAndActivate();
+    const auto *label = w.window->findChild<QLabel *>(u"lblAddress"_s);
+    const QFont font = label->font();
+    QCOMPARE(QFontInfo(font).family(), QFontInfo(QApplication::font()).family());
+    QCOMPARE(w.window->addressBox()->font(), font);
+    QVERIFY(font.pointSizeF() <= 8);
+    // The address box covers the label from its left edge on.
+    const auto textRight = [label](const QFont &candidate) {
+        return label->x() + QFontMetrics(candidate).horizontalAdvance(u"Address:"_s);
+    };
+    QVERIFY(textRight(font) <= w.window->addressBox()->x());
+    // Smaller than the design's size only where that would cut the text.
+    if (font.pointSizeF() < 8) {
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.5);
+        QVERIFY(textRight(larger) > w.window->addressBox()->x());
+    }
+    QCOMPARE(w.window->menuBar()->font(), QApplication::font(w.window->menuBar()));
 }
 
 QTEST_MAIN(tst_frmmain)

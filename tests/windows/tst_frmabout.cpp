@@ -139,6 +139,11 @@ void tst_frmAbout::designStateAtLoad()
         QCOMPARE(control<QLabel>("Label2")->pos(), QPoint(360, 320));
         QCOMPARE(control<QLabel>("Label3")->text(), u"Lumora"_s);
         QVERIFY(control<QLabel>("Label4")->text().endsWith(u"This is a free software."_s));
+        // The credits stand whole in the design's font.
+        QCOMPARE(about->font().family(), QApplication::font().family());
+        QVERIFY(about->font().pointSizeF() <= 8);
+        const QLabel *credits = control<QLabel>("Label4");
+        QVERIFY(credits->heightForWidth(credits->width()) <= credits->height());
         QCOMPARE(control<QWidget>("Frame2")->toolTip(), u"Click OK to Exit"_s);
         about->close();
         QTRY_VERIFY(about.isNull());

@@ -1,3 +1,4 @@
+#include "desktopfont.h"
 #include "windows/frmhlp.h"
 
 #include <QGuiApplication>
@@ -6,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void design();
     void onlyOkCloses();
     void reopensCentredWithTheSameText();
+    void helpTextIsWhole_data();
+    void helpTextIsWhole();
 };
 
 void tst_frmhlp::helpTextIsExact()
@@ -104,6 +108,37 @@ void tst_frmhlp::reopensCentredWithTheSameText()
         help->findChild<QPushButton *>(u"Command1"_s)->click();
         QTRY_VERIFY(help.isNull());
     }
+}
+
+void tst_frmhlp::helpTextIsWhole_data()
+{
+    QTest::addColumn<QString>("desktopFamily");
+    QTest::newRow("wide family") << u"DejaVu Sans"_s;
+    QTest::newRow("narrow family") << u"Nimbus Sans"_s;
+}
+
+void tst_frmhlp::helpTextIsWhole()
+{
+    QFETCH(QString, desktopFamily);
+    const DesktopFont desktop(desktopFamily);
+    frmhlp help;
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    const auto *text = help.findChild<QPlainTextEdit *>(u"Text1"_s);
+    QCOMPARE(QFontInfo(text->font()).family(), QFontInfo(QApplication::font()).family());
+    QVERIFY(text->font().pointSizeF() <= 8);
+
+    // From its first line to its last, wrapped where it is long, the text lies
+    // within the box; only the empty line after the last line break may not.
+    QTextCursor first(text->document());
+    QTextCursor last(text->document());
+    last.movePosition(QTextCursor::End);
+    last.movePosition(QTextCursor::PreviousBlock);
+    last.movePosition(QTextCursor::EndOfBlock);
+    QCOMPARE(last.block().text(), u"Delete a picture"_s + QString(9, u'-') + u"Del"_s);
+    QVERIFY(text->cursorRect(first).top() >= 0);
+    QVERIFY(text->cursorRect(last).bottom() < text->viewport()->height());
+    QCOMPARE(help.findChild<QPushButton *>(u"Command1"_s)->font().pointSizeF(), 15.75);
 }
 
 QTEST_MAIN(tst_frmhlp)
