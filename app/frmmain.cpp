@@ -35,9 +35,13 @@ frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileServic
     setObjectName(QStringLiteral("frmmain"));
     setCaption(QStringLiteral("Lumora"));
     setWindowIcon(QIcon(QStringLiteral(":/lumora/lumora.png")));
-    resize(Twips::toPixels(4680), Twips::toPixels(3195));
 
     createControls(makeBrowser);
+    // The restored size: the inner area under the menu bar measures 4680 x 3195 twips.
+    const QSize inner(Twips::toPixels(4680), Twips::toPixels(3195));
+    const int menuHeight = menuBar()->heightForWidth(inner.width());
+    resize(inner.width(),
+           inner.height() + (menuHeight >= 0 ? menuHeight : menuBar()->sizeHint().height()));
     connectMenus();
 
     timTimer.setInterval(5);

@@ -105,6 +105,7 @@ class tst_frmmain : public QObject
 
 private Q_SLOTS:
     void startsOnTheStartingAddress();
+    void restoredInnerSize();
     void layoutFollowsEveryResize_data();
     void layoutFollowsEveryResize();
     void completedNavigationsKeepTheHistory();
@@ -144,6 +145,20 @@ void tst_frmmain::startsOnTheStartingAddress()
     QCOMPARE(w.window->history().entries(), QStringList{u"about:blank"_s});
     QCOMPARE(w.window->windowTitle(), u"about:blank"_s);
     QTRY_VERIFY(!w.window->busyTimer().isActive());
+}
+
+void tst_frmmain::restoredInnerSize()
+{
+    Window w;
+    w.startAndActivate();
+    QVERIFY(w.window->isMaximized());
+    w.window->showNormal();
+    QTRY_VERIFY(!w.window->isMaximized());
+    // The inner area is what lies under the menu bar.
+    const QWidget *inner = w.window->centralWidget();
+    QTRY_COMPARE(inner->size(), QSize(Twips::toPixels(4680), Twips::toPixels(3195)));
+    QCOMPARE(inner->y(), w.window->menuBar()->geometry().bottom() + 1);
+    QCOMPARE(w.window->height(), w.window->menuBar()->height() + inner->height());
 }
 
 void tst_frmmain::layoutFollowsEveryResize_data()
