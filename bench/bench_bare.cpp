@@ -3,6 +3,7 @@
 
 #include "bench/benchclock.h"
 #include "bench/boundedwait.h"
+#include "bench/dwellrun.h"
 #include "bench/harnessoptions.h"
 #include "bench/picturefixtures.h"
 #include "bench/resultlog.h"
@@ -28,6 +29,15 @@ void showFullSize(QWebEngineView &view)
     view.show();
 }
 
+// Has the probe told of every load that finished well.
+void watchLoads(QWebEngineView &view, ShownProbe &probe)
+{
+    QObject::connect(&view, &QWebEngineView::loadFinished, &probe, [&probe](bool ok) {
+        if (ok)
+            probe.markLoaded();
+    });
+}
+
 int startup(QWebEngineView &view, const HarnessOptions &options)
 {
     bool loaded = false;
@@ -46,14 +56,25 @@ int steps(QWebEngineView &view, const HarnessOptions &options)
 {
     showFullSize(view);
     ShownProbe probe(&view);
-    QObject::connect(&view, &QWebEngineView::loadFinished, &probe, [&probe](bool ok) {
-        if (ok)
-            probe.markLoaded();
-    });
+    watchLoads(view, probe);
     StepRun run(
         [&](int picture) {
             view.load(
                 QUrl::fromLocalFile(options.folder + u'/' + PictureFixtures::pictureName(picture)));
+        },
+        probe);
+    return run.run(options) ? 0 : 1;
+}
+
+int dwell(QWebEngineView &view, const HarnessOptions &options)
+{
+    showFullSize(view);
+    ShownProbe probe(&view);
+    watchLoads(view, probe);
+    DwellRun run(
+        [&](int picture) {
+            view.load(QUrl::fromLocalFile(options.folder + u'/' +
+                                          PictureFixtures::pictureName(picture, options.suffix)));
         },
         probe);
     return run.run(options) ? 0 : 1;
@@ -73,6 +94,8 @@ int main(int argc, char *argv[])
         return startup(view, options);
     if (options.mode == u"step")
         return steps(view, options);
+    if (options.mode == u"dwell")
+        return dwell(view, options);
     ResultLog::fail(u"unknown mode "_s + options.mode);
     return 2;
 }

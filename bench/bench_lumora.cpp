@@ -4,6 +4,7 @@
 #include "app/frmmain.h"
 #include "bench/benchclock.h"
 #include "bench/boundedwait.h"
+#include "bench/dwellrun.h"
 #include "bench/harnessoptions.h"
 #include "bench/largefolderrun.h"
 #include "bench/lumorarig.h"
@@ -55,6 +56,28 @@ int steps(LumoraRig &rig, const HarnessOptions &options)
     return run.run(options) ? 0 : 1;
 }
 
+// Space and Backspace with each picture left on show for a while.
+int dwell(LumoraRig &rig, const HarnessOptions &options)
+{
+    rig.start();
+    ShownProbe probe(rig.surface());
+    rig.watch(probe);
+    int current = -1;
+    DwellRun run(
+        [&](int picture) {
+            if (current < 0)
+                rig.open(options.folder + u'/' +
+                         PictureFixtures::pictureName(picture, options.suffix));
+            else if (picture == (current + 1) % options.pictures)
+                rig.pressSpace();
+            else
+                rig.pressBackspace();
+            current = picture;
+        },
+        probe);
+    return run.run(options) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,6 +93,8 @@ int main(int argc, char *argv[])
         return startup(rig, options);
     if (options.mode == u"step")
         return steps(rig, options);
+    if (options.mode == u"dwell")
+        return dwell(rig, options);
     if (options.mode == u"large")
         return LargeFolderRun(rig).run(options) ? 0 : 1;
     ResultLog::fail(u"unknown mode "_s + options.mode);

@@ -32,6 +32,14 @@ HarnessOptions HarnessOptions::parse(int argc, char *argv[])
             options.repeat = value.toInt();
         else if (name == u"timeout-ms")
             options.timeoutMs = value.toInt();
+        else if (name == u"suffix")
+            options.suffix = value;
+        else if (name == u"dwell-ms")
+            options.dwellMs = value.toInt();
+        else if (name == u"back")
+            options.back = value == u"1";
+        else if (name == u"figure")
+            options.figure = value;
     }
     return options;
 }

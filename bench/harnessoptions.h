@@ -5,7 +5,7 @@
 // What the runner asks of one harness process, passed as --name=value words.
 struct HarnessOptions
 {
-    QString mode;          // startup, step or large
+    QString mode;          // startup, step, dwell or large
     qint64 spawnNs = 0;    // BenchClock reading just before the process was started
     QString folder;        // the pictures, or the large folder
     QString pictureFolder; // with the large folder: the pictures, stepped through for comparison
@@ -15,6 +15,10 @@ struct HarnessOptions
     int steps = 0;         // steps in all before memory is read again
     int repeat = 1;        // repetitions inside the process
     int timeoutMs = 60000; // the longest any one wait may take
+    QString suffix = QStringLiteral("jpg"); // how the pictures' names end
+    int dwellMs = 0;   // with dwell: how long each picture stays on show before a step
+    bool back = false; // with dwell: also step back after each step, and forward again
+    QString figure;    // with dwell: the name the step times are reported under
 
     static HarnessOptions parse(int argc, char *argv[]);
 };

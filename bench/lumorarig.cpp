@@ -47,11 +47,21 @@ void LumoraRig::open(const QString &path)
 
 void LumoraRig::pressSpace()
 {
+    press(Qt::Key_Space, QStringLiteral(" "));
+}
+
+void LumoraRig::pressBackspace()
+{
+    press(Qt::Key_Backspace, QStringLiteral("\b"));
+}
+
+void LumoraRig::press(Qt::Key key, const QString &text)
+{
     QWidget *const target =
         QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &release);
 }
 

@@ -32,6 +32,8 @@ public:
     void open(const QString &path);
     // A typed Space, delivered where the keyboard focus is.
     void pressSpace();
+    // A typed Backspace, delivered likewise.
+    void pressBackspace();
     // File > Rename, answering the input box with name.
     void rename(const QString &name);
     // File > Delete.
@@ -42,6 +44,7 @@ public:
 
 private:
     void trigger(const char *actionName);
+    void press(Qt::Key key, const QString &text);
 
     StandInDialogs dialogs_;
     FileService files_;

@@ -46,19 +46,21 @@ QColor tint(int i, int count)
     return QColor::fromHsv(hue, 200, 220);
 }
 
-QString pictureName(int i)
+QString pictureName(int i, const QString &suffix)
 {
-    return u"picture %1.jpg"_s.arg(i + 1);
+    return u"picture %1.%2"_s.arg(i + 1).arg(suffix);
 }
 
-bool makePictures(const QString &folder, int count, QSize size)
+bool makePictures(const QString &folder, int count, QSize size, const QString &suffix)
 {
+    const bool png = suffix == u"png";
     std::vector<std::future<bool>> jobs;
     jobs.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         jobs.push_back(std::async(std::launch::async, [=] {
             const QImage image = makePicture(tint(i, count), size, quint32(i + 1) * 2654435761u);
-            return image.save(folder + u'/' + pictureName(i), "JPEG", Quality);
+            return image.save(folder + u'/' + pictureName(i, suffix), png ? "PNG" : "JPEG",
+                              png ? -1 : Quality);
         }));
     }
     bool ok = true;

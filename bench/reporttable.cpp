@@ -47,6 +47,20 @@ void ReportTable::addExcess(const QString &figure, const Samples &subject, const
     rows_.append(row);
 }
 
+void ReportTable::addLimit(const QString &figure, const Samples &subject, const QString &baseline,
+                           const Samples &reference, double maxMedian)
+{
+    Row row{figure, subject, baseline, reference, u"<= %1"_s.arg(number(maxMedian)),
+            true,   true,    true};
+    row.met = !subject.isEmpty() && subject.median() <= maxMedian;
+    rows_.append(row);
+}
+
+void ReportTable::addNote(const QString &note)
+{
+    notes_.append(note);
+}
+
 QString ReportTable::text() const
 {
     const QList<int> widths{30, 4, 9, 9, 8, 22, 9, 9, 8, 8, 26, 4};
@@ -74,6 +88,8 @@ QString ReportTable::text() const
               row.hasTarget ? row.target : u"-"_s,
               row.hasTarget ? (row.met ? u"yes"_s : u"NO"_s) : u"-"_s});
     }
+    for (const QString &note : notes_)
+        out += note + u'\n';
     return out;
 }
 

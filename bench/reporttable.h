@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The printed result: one row per figure, each beside the baseline measured
 // in the same run, as a ratio, against its target.
@@ -17,6 +18,12 @@ public:
     // A figure whose median may exceed the baseline's by at most maxExcess.
     void addExcess(const QString &figure, const Samples &subject, const QString &baseline,
                    const Samples &reference, double maxExcess);
+    // A figure whose median must stay at or below maxMedian itself; the
+    // baseline is shown beside it for scale.
+    void addLimit(const QString &figure, const Samples &subject, const QString &baseline,
+                  const Samples &reference, double maxMedian);
+    // A line of its own below the rows, such as why a figure is missing.
+    void addNote(const QString &note);
 
     QString text() const;
     // True when every row with a target meets it.
@@ -36,4 +43,5 @@ private:
     };
 
     QList<Row> rows_;
+    QStringList notes_;
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QProcess>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +15,10 @@ namespace {
 
 // A harness that steps a thousand times through photographs takes minutes.
 constexpr int HarnessTimeoutMs = 30 * 60 * 1000;
+
+// The picture got ready in a covered second view costs up to one renderer
+// and one decoded picture more than the bare view.
+constexpr double MemoryRatio = 1.35;
 
 // Per harness run, in the order of the runs.
 Samples difference(const Samples &after, const Samples &before)
@@ -37,19 +42,24 @@ Samples inMegabytes(const Samples &kilobytes)
 Suite::Suite(SuiteOptions options) : options_(std::move(options))
 {
     pictures_ = work_.filePath(u"pictures"_s);
+    pngs_ = work_.filePath(u"png"_s);
     large_ = work_.filePath(u"large"_s);
     startFolder_ = work_.filePath(u"start"_s);
 }
 
 bool Suite::makeFixtures()
 {
-    if (!work_.isValid() || !QDir().mkpath(pictures_) || !QDir().mkpath(large_) ||
-        !QDir().mkpath(startFolder_)) {
+    if (!work_.isValid() || !QDir().mkpath(pictures_) || !QDir().mkpath(pngs_) ||
+        !QDir().mkpath(large_) || !QDir().mkpath(startFolder_)) {
         failures_.append(u"could not make the work folders"_s);
         return false;
     }
     if (!PictureFixtures::makePictures(pictures_, options_.pictures, options_.pictureSize)) {
         failures_.append(u"could not write the pictures"_s);
+        return false;
+    }
+    if (!PictureFixtures::makePictures(pngs_, options_.pngPictures, options_.pngSize, u"png"_s)) {
+        failures_.append(u"could not write the PNG pictures"_s);
         return false;
     }
     if (!PictureFixtures::makeLargeFolder(large_, pictures_, options_.pictures, options_.files)) {
@@ -82,6 +92,7 @@ bool Suite::run()
         ok = runHarness(bare, stepArguments, bare_) && ok;
         ok = runHarness(lumora, stepArguments, lumora_) && ok;
     }
+    ok = runDwellSteps() && ok;
     ok = runHarness(lumora,
                     {u"--mode=large"_s, u"--folder="_s + large_, u"--picture-folder="_s + pictures_,
                      u"--pictures=%1"_s.arg(options_.pictures), u"--files=%1"_s.arg(options_.files),
@@ -89,6 +100,50 @@ bool Suite::run()
                      u"--repeat=%1"_s.arg(options_.largeRepeat)},
                     lumora_) &&
          ok;
+    return ok;
+}
+
+QStringList Suite::dwellArguments(const QString &folder, int pictures, const QString &suffix,
+                                  int dwellMs, int steps, const QString &figure, bool back) const
+{
+    return {
+        u"--mode=dwell"_s,       u"--folder="_s + folder,         u"--pictures=%1"_s.arg(pictures),
+        u"--suffix="_s + suffix, u"--dwell-ms=%1"_s.arg(dwellMs), u"--timed-steps=%1"_s.arg(steps),
+        u"--figure="_s + figure, u"--back=%1"_s.arg(back ? 1 : 0)};
+}
+
+QString Suite::nativeViewerNote() const
+{
+    if (QStandardPaths::findExecutable(u"qimgv"_s).isEmpty())
+        return u"not installed"_s;
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return u"no display"_s;
+    return {};
+}
+
+bool Suite::runDwellSteps()
+{
+    const QString lumora = options_.harnessDir + u"/bench_lumora"_s;
+    const QString bare = options_.harnessDir + u"/bench_bare"_s;
+    const QString native = options_.harnessDir + u"/bench_qimgv"_s;
+    const QStringList jpeg =
+        dwellArguments(pictures_, options_.pictures, u"jpg"_s, options_.jpegDwellMs,
+                       options_.dwellSteps, u"jpeg_dwell"_s, true);
+    const QStringList pngLong =
+        dwellArguments(pngs_, options_.pngPictures, u"png"_s, options_.pngLongDwellMs,
+                       options_.pngSteps, u"png_long"_s, false);
+    const QStringList pngShort =
+        dwellArguments(pngs_, options_.pngPictures, u"png"_s, options_.pngShortDwellMs,
+                       options_.pngSteps, u"png_short"_s, false);
+    bool ok = true;
+    for (const QStringList &arguments : {jpeg, pngLong, pngShort}) {
+        ok = runHarness(bare, arguments, bare_) && ok;
+        ok = runHarness(lumora, arguments, lumora_) && ok;
+    }
+    if (nativeViewerNote().isEmpty()) {
+        ok = runHarness(native, jpeg, native_) && ok;
+        ok = runHarness(native, pngLong, native_) && ok;
+    }
     return ok;
 }
 
@@ -141,14 +196,38 @@ void Suite::fill(ReportTable &table) const
     table.addRatio(u"ls -1v, %1 files (ms)"_s.arg(files), ls, u"readdir alone"_s,
                    lumora_.figure(u"readdir_ms"_s), 0, 0);
 
+    // A person's steps: each a while after the picture before it appeared.
+    const QString jpegRow = u"Space after %1 s, JPEG (ms)"_s.arg(options_.jpegDwellMs / 1000.0);
+    table.addRatio(jpegRow, lumora_.figure(u"jpeg_dwell_ms"_s), u"bare view"_s,
+                   bare_.figure(u"jpeg_dwell_ms"_s), 0.15, 0);
+    const QString pngLongRow =
+        u"Space after %1 s, PNG (ms)"_s.arg(options_.pngLongDwellMs / 1000.0);
+    table.addRatio(pngLongRow, lumora_.figure(u"png_long_ms"_s), u"bare view"_s,
+                   bare_.figure(u"png_long_ms"_s), 0, 0);
+    const QString note = nativeViewerNote();
+    if (note.isEmpty()) {
+        table.addRatio(jpegRow, lumora_.figure(u"jpeg_dwell_ms"_s), u"qimgv"_s,
+                       native_.figure(u"jpeg_dwell_ms"_s), 1.0, 0);
+        table.addRatio(pngLongRow, lumora_.figure(u"png_long_ms"_s), u"qimgv"_s,
+                       native_.figure(u"png_long_ms"_s), 1.0, 0);
+    } else {
+        table.addNote(u"qimgv: "_s + note);
+    }
+    table.addLimit(u"Space after %1 s, PNG (ms)"_s.arg(options_.pngShortDwellMs / 1000.0),
+                   lumora_.figure(u"png_short_ms"_s), u"bare view"_s,
+                   bare_.figure(u"png_short_ms"_s), 500);
+    table.addRatio(u"Backspace after %1 s, JPEG (ms)"_s.arg(options_.jpegDwellMs / 1000.0),
+                   lumora_.figure(u"jpeg_dwell_back_ms"_s), u"bare view"_s,
+                   bare_.figure(u"jpeg_dwell_back_ms"_s), 1.10, 0);
+
     const Samples lumoraOne = lumora_.figure(u"memory_one_kb"_s);
     const Samples bareOne = bare_.figure(u"memory_one_kb"_s);
     const Samples lumoraAfter = lumora_.figure(u"memory_after_kb"_s);
     const Samples bareAfter = bare_.figure(u"memory_after_kb"_s);
     table.addRatio(u"PSS, one picture (MB)"_s, inMegabytes(lumoraOne), u"bare view"_s,
-                   inMegabytes(bareOne), 1.10, 0);
+                   inMegabytes(bareOne), MemoryRatio, 0);
     table.addRatio(u"PSS, after %1 steps (MB)"_s.arg(steps), inMegabytes(lumoraAfter),
-                   u"bare view"_s, inMegabytes(bareAfter), 1.10, 0);
+                   u"bare view"_s, inMegabytes(bareAfter), MemoryRatio, 0);
     // The address history keeps one entry a step, a few hundred bytes each.
     const double historyMb = double(options_.steps) * 0.5 / 1024.0;
     table.addExcess(u"PSS growth, %1 steps (MB)"_s.arg(steps),

@@ -23,15 +23,25 @@ public:
 
 private:
     bool makeFixtures();
+    // The steps after a pause, for the program, the bare view and, where it
+    // can run, the native viewer.
+    bool runDwellSteps();
+    QStringList dwellArguments(const QString &folder, int pictures, const QString &suffix,
+                               int dwellMs, int steps, const QString &figure, bool back) const;
+    // The figures of the native viewer in this run, or "not installed" or
+    // "no display" when there are none.
+    QString nativeViewerNote() const;
     // Starts one harness and waits for it; its figures go into log.
     bool runHarness(const QString &program, const QStringList &arguments, ResultLog &log);
 
     SuiteOptions options_;
     QTemporaryDir work_;
     QString pictures_;
+    QString pngs_;
     QString large_;
     QString startFolder_;
     ResultLog lumora_;
     ResultLog bare_;
+    ResultLog native_;
     QStringList failures_;
 };

@@ -16,6 +16,13 @@ SuiteOptions SuiteOptions::smoke()
     options.files = 200;
     options.largeRepeat = 1;
     options.largeSteps = 2;
+    options.dwellSteps = 2;
+    options.jpegDwellMs = 100;
+    options.pngPictures = 3;
+    options.pngSize = QSize(320, 240);
+    options.pngSteps = 2;
+    options.pngLongDwellMs = 100;
+    options.pngShortDwellMs = 100;
     return options;
 }
 

@@ -16,6 +16,15 @@ struct SuiteOptions
     int files = 100000;
     int largeRepeat = 7;
     int largeSteps = 5;
+    // Steps taken a while after the picture on show appeared. Fewer steps
+    // than pictures, since the native viewer stops at the end of a folder.
+    int dwellSteps = 10;
+    int jpegDwellMs = 1000;
+    int pngPictures = 4;
+    QSize pngSize{4096, 4096};
+    int pngSteps = 3;
+    int pngLongDwellMs = 3000;
+    int pngShortDwellMs = 1000;
     QString harnessDir;
 
     static SuiteOptions smoke();
