@@ -8,6 +8,10 @@ void PathSplitter::setFileName(const QString &fullPath)
         name_ = fullPath;
         return;
     }
-    folder_ = slash == 0 ? QStringLiteral("/") : fullPath.left(slash);
+    // A doubled separator before the name is no part of the folder: "/pics//a.jpg" lies in "/pics".
+    qsizetype end = slash;
+    while (end > 0 && fullPath.at(end - 1) == u'/')
+        --end;
+    folder_ = end == 0 ? QStringLiteral("/") : fullPath.left(end);
     name_ = fullPath.mid(slash + 1);
 }
