@@ -1,9 +1,9 @@
 #include "platform/guardedpage.h"
 
+#include "platform/filekind.h"
 #include "platform/requestguard.h"
 
 #include <QAuthenticator>
-#include <QFileInfo>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
 #include <QWebEngineDownloadRequest>
@@ -68,8 +68,7 @@ QWebEngineProfile *GuardedPage::createProfile(QObject *parent)
 bool GuardedPage::runsScripts(const QUrl &url)
 {
     // The engine writes folder listings itself, with a script.
-    return RequestGuard::isWebAddress(url) ||
-           (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir());
+    return RequestGuard::isWebAddress(url) || FileKind::isFolder(url);
 }
 
 bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)

@@ -1,6 +1,6 @@
 #include "platform/requestguard.h"
 
-#include "platform/specialfile.h"
+#include "platform/filekind.h"
 
 #include <QUrl>
 
@@ -86,7 +86,7 @@ bool RequestGuard::permits(const QUrl &initiator, const QUrl &firstParty, const 
 
 void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (SpecialFile::isNamedBy(info.requestUrl()) ||
+    if (FileKind::isSpecial(info.requestUrl()) ||
         !permits(info.initiator(), info.firstPartyUrl(), info.requestUrl(), info.resourceType()))
         info.block(true);
 }

@@ -8,7 +8,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // Builds a folder from short descriptions and describes it back, so a test
@@ -129,7 +131,8 @@ inline QString describeContents(const QByteArray &path)
     return describeBytes(bytes);
 }
 
-inline void describeInto(const QByteArray &path, const QString &prefix, QStringList &entries)
+// Calls visit(name, full path, lstat of it) for every entry of a folder but "." and "..".
+template <typename Visit> void forEachEntry(const QByteArray &path, Visit visit)
 {
     const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(path.constData()), closedir);
     if (!dir)
@@ -139,25 +142,32 @@ inline void describeInto(const QByteArray &path, const QString &prefix, QStringL
         if (bytes == "." || bytes == "..")
             continue;
         const QByteArray full = path + '/' + bytes;
-        const QString name = prefix + describeName(bytes);
         struct stat info = {};
-        if (::lstat(full.constData(), &info) != 0)
-            continue;
-        if (S_ISLNK(info.st_mode)) {
-            std::array<char, 4096> target{};
-            const ssize_t length = ::readlink(full.constData(), target.data(), target.size());
-            const QByteArray link(target.data(), length < 0 ? 0 : length);
-            entries.append(name + u'@' + describeName(link.mid(link.lastIndexOf('/') + 1)));
-        } else if (S_ISDIR(info.st_mode)) {
-            entries.append(name + u'/');
-            describeInto(full, name + u'/', entries);
-        } else if (!S_ISREG(info.st_mode)) {
-            // A FIFO, socket or device is named, never opened.
-            entries.append(name + u'|');
-        } else {
-            entries.append(name + u'=' + describeContents(full));
-        }
+        if (::lstat(full.constData(), &info) == 0)
+            visit(bytes, full, info);
     }
+}
+
+inline void describeInto(const QByteArray &path, const QString &prefix, QStringList &entries)
+{
+    forEachEntry(
+        path, [&](const QByteArray &bytes, const QByteArray &full, const struct stat &info) {
+            const QString name = prefix + describeName(bytes);
+            if (S_ISLNK(info.st_mode)) {
+                std::array<char, 4096> target{};
+                const ssize_t length = ::readlink(full.constData(), target.data(), target.size());
+                const QByteArray link(target.data(), length < 0 ? 0 : length);
+                entries.append(name + u'@' + describeName(link.mid(link.lastIndexOf('/') + 1)));
+            } else if (S_ISDIR(info.st_mode)) {
+                entries.append(name + u'/');
+                describeInto(full, name + u'/', entries);
+            } else if (!S_ISREG(info.st_mode)) {
+                // A FIFO, socket or device is named, never opened.
+                entries.append(name + u'|');
+            } else {
+                entries.append(name + u'=' + describeContents(full));
+            }
+        });
 }
 
 // Every entry below the folder, hidden ones included, sorted.
@@ -173,28 +183,58 @@ inline QStringList describe(const QString &folder)
 // QTemporaryDir cannot do for a name that is not valid UTF-8.
 inline void clear(const QByteArray &path)
 {
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(path.constData()), closedir);
-    if (!dir)
-        return;
-    while (const dirent *entry = readdir(dir.get())) {
-        const QByteArray bytes(entry->d_name);
-        if (bytes == "." || bytes == "..")
-            continue;
-        const QByteArray full = path + '/' + bytes;
-        struct stat info = {};
-        if (::lstat(full.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    forEachEntry(path, [](const QByteArray &, const QByteArray &full, const struct stat &info) {
+        if (S_ISDIR(info.st_mode)) {
             clear(full);
             ::rmdir(full.constData());
         } else {
             ::unlink(full.constData());
         }
-    }
+    });
 }
 
 inline void clear(const QString &folder)
 {
     clear(QFile::encodeName(folder));
 }
+
+// Something that is no regular file, made at a path: a FIFO, a bound socket
+// (closed with this object) or a folder.
+class NoFile
+{
+public:
+    NoFile(const QByteArray &path, const QString &kind)
+    {
+        if (kind == QStringLiteral("fifo")) {
+            made_ = mkfifo(path.constData(), 0600) == 0;
+        } else if (kind == QStringLiteral("socket")) {
+            socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            made_ = socket_ >= 0 && path.size() < qsizetype(sizeof(address.sun_path));
+            if (made_) {
+                qstrcpy(address.sun_path, path.constData());
+                made_ =
+                    ::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+                    ::listen(socket_, 1) == 0;
+            }
+        } else if (kind == QStringLiteral("folder")) {
+            made_ = ::mkdir(path.constData(), 0755) == 0;
+        }
+    }
+    NoFile(const NoFile &) = delete;
+    NoFile &operator=(const NoFile &) = delete;
+    ~NoFile()
+    {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    bool made() const { return made_; }
+
+private:
+    int socket_ = -1;
+    bool made_ = false;
+};
 
 inline bool setMode(const QString &path, mode_t mode)
 {

@@ -15,8 +15,6 @@
 #include <functional>
 #include <memory>
 #include <sys/mount.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 
 using namespace Qt::StringLiterals;
 
@@ -364,23 +362,8 @@ void tst_FileCommands::whatIsNoLongerAFileIsNeitherRenamedNorDeleted()
     cursor_->CurrentIndex = 1;
     const QByteArray b = QFile::encodeName(path(u"b.jpg"_s));
     QCOMPARE(::unlink(b.constData()), 0);
-    int sock = -1;
-    if (kind == u"fifo"_s) {
-        QCOMPARE(mkfifo(b.constData(), 0600), 0);
-    } else if (kind == u"socket"_s) {
-        sock = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        QVERIFY(b.size() < qsizetype(sizeof(address.sun_path)));
-        qstrcpy(address.sun_path, b.constData());
-        QCOMPARE(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
-    } else if (kind == u"folder"_s) {
-        QVERIFY(FolderFixture::build(folder(), {u"b.jpg/"_s}));
-    }
-    const auto closeSocket = qScopeGuard([&] {
-        if (sock >= 0)
-            ::close(sock);
-    });
+    const FolderFixture::NoFile replaced(b, kind);
+    QVERIFY(kind == u"gone"_s || replaced.made());
     const QStringList before = FolderFixture::describe(folder());
 
     dialogs_.inputAnswer = u"d"_s;

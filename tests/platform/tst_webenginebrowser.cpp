@@ -1,3 +1,4 @@
+#include "browsing/folderfixture.h"
 #include "enginetestmain.h"
 #include "pagescript.h"
 #include "platform/namecodec.h"
@@ -12,9 +13,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -191,23 +189,13 @@ void tst_WebEngineBrowser::whatIsNoFileNeverStopsTheView()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"was.png"_s);
     const QByteArray encoded = QFile::encodeName(path);
-    int sock = -1;
-    if (kind == u"fifo"_s) {
-        QCOMPARE(mkfifo(encoded.constData(), 0600), 0);
-    } else if (kind == u"socket"_s) {
-        sock = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        QVERIFY(encoded.size() < qsizetype(sizeof(address.sun_path)));
-        qstrcpy(address.sun_path, encoded.constData());
-        QCOMPARE(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
-        QCOMPARE(listen(sock, 1), 0);
-    } else if (kind == u"folder"_s) {
-        QVERIFY(QDir(dir.path()).mkdir(u"was.png"_s));
-    } else {
+    std::optional<FolderFixture::NoFile> replaced;
+    if (kind == u"text"_s) {
         QFile text(path);
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("this is no picture");
+    } else {
+        QVERIFY(replaced.emplace(encoded, kind).made());
     }
     const auto release = qScopeGuard([&] {
         // An engine that opened the FIFO waits for a writer: one that comes
@@ -217,8 +205,6 @@ void tst_WebEngineBrowser::whatIsNoFileNeverStopsTheView()
             if (writer >= 0)
                 ::close(writer);
         }
-        if (sock >= 0)
-            ::close(sock);
     });
     QSignalSpy downloaded(browser_, &WebBrowser::DownloadComplete);
     browser_->Navigate(path);
