@@ -1,11 +1,14 @@
 #include "platform/webenginepane.h"
 
+#include "platform/rendererrecovery.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 WebEnginePane::WebEnginePane(QWebEngineView *view, QObject *parent) : QObject(parent), view_(view)
 {
     QWebEnginePage *page = view->page();
+    recovery_ = new RendererRecovery(page);
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         loading_ = true;
         succeeded_ = false;
@@ -28,6 +31,8 @@ WebEnginePane::WebEnginePane(QWebEngineView *view, QObject *parent) : QObject(pa
         Q_EMIT loadFinished(ok);
     });
     connect(page, &QWebEnginePage::titleChanged, this, &WebEnginePane::titleChanged);
+    // A page whose renderer died shows nothing until it is brought back.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { succeeded_ = false; });
 }
 
 void WebEnginePane::load(const QUrl &url)
@@ -38,6 +43,7 @@ void WebEnginePane::load(const QUrl &url)
     succeeded_ = false;
     commitName_.clear();
     finishName_.clear();
+    recovery_->navigationRequested();
     view_->load(url);
 }
 

@@ -9,9 +9,12 @@
 #include <QWebEngineView>
 #include <optional>
 
+class RendererRecovery;
+
 // One web view and what its last load did: the address asked for, the file
 // it read, and the names the page had when the load was committed and when it
-// finished. The view's signals are relayed after the record is updated.
+// finished. The view's signals are relayed after the record is updated. A
+// page whose renderer dies is brought back by itself.
 class WebEnginePane : public QObject
 {
     Q_OBJECT
@@ -47,6 +50,7 @@ private:
 
     // The view belongs to the widget it is shown in, which may delete it first.
     QPointer<QWebEngineView> view_;
+    RendererRecovery *recovery_ = nullptr;
     QUrl requested_;
     std::optional<PictureFile::Identity> file_;
     QString commitName_;

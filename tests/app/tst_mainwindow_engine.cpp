@@ -200,7 +200,14 @@ void tst_MainWindowEngine::stepsGoOnAfterTheRendererDies()
     QTRY_COMPARE_WITH_TIMEOUT(caption(), u"img10.png (60×30)"_s, 20000);
     QTRY_VERIFY(!window_->busyTimer().isActive());
 
-    QVERIFY(killRenderer(browser()->view()->page()));
+    QWebEnginePage *page = browser()->view()->page();
+    const qint64 dead = page->renderProcessPid();
+    QVERIFY(killRenderer(page));
+    // The picture comes back by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(page->renderProcessPid() > 0 && page->renderProcessPid() != dead,
+                             20000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(u"document.title"_s).toString(), u"img10.png (60×30)"_s,
+                              20000);
     viewFocus()->setFocus();
     pressInFocus(Qt::Key_Space);
     QCOMPARE(window_->cursor().CurrentFile, path(u"zform.html"_s));
