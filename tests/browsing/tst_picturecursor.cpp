@@ -1,3 +1,4 @@
+#include "boundedcall.h"
 #include "browsing/picturecursor.h"
 #include "browsing/picturehost.h"
 #include "platform/folderlisting.h"
@@ -175,10 +176,10 @@ void tst_PictureCursor::neighbourReplacedByAFifoNeverBlocks()
     }
     f.cursor.ShowNextPicture();
     QCOMPARE(f.host.shown.constLast(), f.path(u"b"_s));
-    f.cursor.warmNeighbours();
+    returnsWithin(HangBound, "Reading ahead", [&] { f.cursor.warmNeighbours(); });
     f.cursor.ShowNextPicture();
     QCOMPARE(f.host.shown.constLast(), f.path(u"c"_s));
-    f.cursor.warmNeighbours();
+    returnsWithin(HangBound, "Reading ahead", [&] { f.cursor.warmNeighbours(); });
 }
 
 void tst_PictureCursor::nextStepIsAnnounced()

@@ -1,3 +1,4 @@
+#include "boundedcall.h"
 #include "browsing/folderfixture.h"
 #include "platform/fileservice.h"
 
@@ -86,7 +87,9 @@ void tst_FileCopy::refusesWhatIsNoRegularFile()
     const QStringList before = FolderFixture::describe(dir_->path());
     const QString from = source.startsWith(u'/') ? source : path(source);
 
-    const FileService::Result copied = files_.CopyFile(from, path(u"b.jpg"_s), true);
+    FileService::Result copied;
+    returnsWithin(HangBound, "The copy",
+                  [&] { copied = files_.CopyFile(from, path(u"b.jpg"_s), true); });
     QVERIFY(!copied.ok);
     QVERIFY(!copied.reason.isEmpty());
     QCOMPARE(FolderFixture::describe(dir_->path()), before);

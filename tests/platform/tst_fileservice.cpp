@@ -1,3 +1,4 @@
+#include "boundedcall.h"
 #include "platform/fileservice.h"
 
 #include <QDir>
@@ -76,8 +77,14 @@ void tst_FileService::refusesWhatIsNoFile()
         QVERIFY(QDir(dir.path()).mkdir(u"thing"_s));
     FileService files;
     const QString target = kind.endsWith(u'/') ? path + u'/' : path;
-    QVERIFY(!files.DeleteFile(target, false).ok);
-    QVERIFY(!files.DeleteFile(target, true).ok);
+    FileService::Result deleted;
+    FileService::Result recycled;
+    returnsWithin(HangBound, "Delete", [&] {
+        deleted = files.DeleteFile(target, false);
+        recycled = files.DeleteFile(target, true);
+    });
+    QVERIFY(!deleted.ok);
+    QVERIFY(!recycled.ok);
     QVERIFY(QFileInfo::exists(path));
 }
 

@@ -1,3 +1,4 @@
+#include "boundedcall.h"
 #include "platform/readahead.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ void tst_ReadAhead::passesOverWhatIsNoFile()
         QVERIFY(QFile::link(fifo, target = dir.filePath(u"link"_s)));
     else if (kind == u"folder"_s)
         target = dir.path();
-    ReadAhead::hint(target);
+    returnsWithin(HangBound, "The read-ahead hint", [&] { ReadAhead::hint(target); });
     QVERIFY(QFileInfo::exists(fifo));
 }
 
