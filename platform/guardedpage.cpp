@@ -125,12 +125,14 @@ void GuardedPage::refuseRequests()
             });
     connect(this, &QWebEnginePage::selectClientCertificate, this,
             [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
-    // Leaving the authenticator untouched cancels the request; being connected
-    // keeps the view from asking the user.
+    // A null authenticator cancels the request; one left as it came would be
+    // answered with empty credentials, again at every refusal.
     connect(this, &QWebEnginePage::authenticationRequired, this,
-            [](const QUrl &, QAuthenticator *) {});
+            [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [](const QUrl &, QAuthenticator *, const QString &) {});
+            [](const QUrl &, QAuthenticator *authenticator, const QString &) {
+                *authenticator = QAuthenticator();
+            });
     // With no window made, nothing can open in one.
     connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest &) {});
 }

@@ -1,0 +1,404 @@
+#include "enginetestmain.h"
+#include "loopbackrecorder.h"
+#include "pagescript.h"
+#include "platform/guardedpage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What every file of the test holds, and what no page may ever read.
+constexpr auto Secret = "c0nf1dential"_L1;
+
+// The page as shipped, but with the page's own scripts running and remote
+// addresses open to local content: only the request guard stands between a
+// script and the files and machines it reaches for.
+class GuardAlonePage : public GuardedPage
+{
+public:
+    GuardAlonePage(QWebEngineProfile *profile, QObject *parent) : GuardedPage(profile, parent)
+    {
+        connect(this, &QWebEnginePage::loadFinished, this, [this] { openUp(); });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        const bool accepted = GuardedPage::acceptNavigationRequest(url, type, isMainFrame);
+        openUp();
+        return accepted;
+    }
+
+private:
+    void openUp()
+    {
+        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    }
+};
+
+// The text shown in every document the page holds, frames included, as far
+// as the engine lets a script of the program see into them.
+const QString allDocuments = uR"((function collect(w) {
+    let text = '';
+    try { text += w.document.documentElement.innerText; } catch (e) {}
+    for (let i = 0; i < w.frames.length; ++i) text += collect(w.frames[i]);
+    return text;
+})(window))"_s;
+
+// Lets a page's script write what it got hold of into the page, and say when
+// it is done trying.
+const QString prelude = uR"(<!doctype html><title>attempt</title><pre id=out></pre><script>
+const out = t => { document.getElementById('out').textContent += String(t); };
+const done = () => { document.documentElement.dataset.done = '1'; };
+const later = (f, ms) => setTimeout(() => { try { f(); } catch (e) {} }, ms);
+</script>)"_s;
+
+} // namespace
+
+class tst_GuardedPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void scriptRoads_data();
+    void scriptRoads();
+    void pageRoads_data();
+    void pageRoads();
+    void ownContentShows_data();
+    void ownContentShows();
+    void typedWebPageIsTheEngines();
+    void webPageRequestsAreRefused();
+
+private:
+    QString fileUrl(const QString &name) const
+    {
+        return QUrl::fromLocalFile(folder_.filePath(name)).toString();
+    }
+    QString withAddresses(QString html) const;
+    void write(const QString &path, const QByteArray &content);
+    bool load(QWebEnginePage *page, const QString &html);
+    void verifyNothingGotOut(QWebEnginePage *page);
+
+    QTemporaryDir folder_;
+    QTemporaryDir elsewhere_;
+    // Made anew for each test, so that nothing late from one reaches the next.
+    std::unique_ptr<LoopbackRecorder> net_;
+    QWidget host_;
+    QWebEngineProfile *profile_ = nullptr;
+    GuardedPage *shipped_ = nullptr;
+    GuardAlonePage *guardAlone_ = nullptr;
+};
+
+void tst_GuardedPage::write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+void tst_GuardedPage::initTestCase()
+{
+    QVERIFY(folder_.isValid() && elsewhere_.isValid());
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(QDir(folder_.path()).mkdir(u"sub"_s));
+    QVERIFY(picture.save(folder_.filePath(u"pic.png"_s)));
+    QVERIFY(picture.scaled(32, 24).save(folder_.filePath(u"sub/below.png"_s)));
+    QVERIFY(picture.save(elsewhere_.filePath(u"far.png"_s)));
+    write(folder_.filePath(u"style.css"_s), "body { color: rgb(1, 2, 3) }");
+    QFile font(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s);
+    QVERIFY2(font.copy(folder_.filePath(u"font.ttf"_s)), "the test needs fonts-dejavu-core");
+    const QByteArray secret = QByteArray(Secret.data(), Secret.size());
+    write(folder_.filePath(u"beside.txt"_s), secret);
+    write(elsewhere_.filePath(u"far.txt"_s), secret);
+    write(elsewhere_.filePath(u"far.html"_s), "<p>" + secret + "</p>");
+    write(elsewhere_.filePath(u"far.css"_s), "body { color: rgb(9, 9, 9) }");
+    write(elsewhere_.filePath(u"far.js"_s), "window.far = '" + secret + "';");
+
+    profile_ = GuardedPage::createProfile(this);
+    auto *shippedView = new QWebEngineView(&host_);
+    shipped_ = new GuardedPage(profile_, shippedView);
+    shippedView->setPage(shipped_);
+    auto *aloneView = new QWebEngineView(&host_);
+    guardAlone_ = new GuardAlonePage(profile_, aloneView);
+    aloneView->setPage(guardAlone_);
+    aloneView->move(0, 240);
+    host_.resize(320, 480);
+    host_.show();
+}
+
+void tst_GuardedPage::init()
+{
+    // Whatever the last page started ends with it.
+    for (QWebEnginePage *page : std::initializer_list<QWebEnginePage *>{shipped_, guardAlone_}) {
+        QSignalSpy finished(page, &QWebEnginePage::loadFinished);
+        page->load(QUrl(u"about:blank"_s));
+        QVERIFY(finished.wait(10000));
+    }
+    net_ = std::make_unique<LoopbackRecorder>();
+    QVERIFY(net_->isListening());
+}
+
+QString tst_GuardedPage::withAddresses(QString html) const
+{
+    return html.replace(u"{tcp}"_s, net_->tcpAddress())
+        .replace(u"{udp}"_s, net_->udpAddress())
+        .replace(u"{far}"_s, QUrl::fromLocalFile(elsewhere_.path()).toString() + u'/');
+}
+
+// Shows html as index.html of the page's folder, from the disk.
+bool tst_GuardedPage::load(QWebEnginePage *page, const QString &html)
+{
+    QFile file(folder_.filePath(u"index.html"_s));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(withAddresses(html).toUtf8());
+    file.close();
+    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
+    page->load(QUrl(fileUrl(u"index.html"_s)));
+    return finished.wait(20000);
+}
+
+void tst_GuardedPage::verifyNothingGotOut(QWebEnginePage *page)
+{
+    const QString documents = runScript(page, allDocuments).toString();
+    QVERIFY2(!documents.contains(Secret), qPrintable(documents.left(2000)));
+    // Nothing arrived, and nothing arrives a while later either.
+    QTest::qWait(300);
+    QVERIFY2(net_->tcpBytes().isEmpty(), net_->tcpBytes().left(300).toHex(' ').constData());
+    QVERIFY2(net_->udpBytes().isEmpty(), net_->udpBytes().left(300).toHex(' ').constData());
+    QCOMPARE(page->url().adjusted(QUrl::RemoveFragment).toString(), fileUrl(u"index.html"_s));
+}
+
+// Roads a page's script would take. The page's scripts are on here, so each
+// row shows that the request guard alone closes its road.
+void tst_GuardedPage::scriptRoads_data()
+{
+    QTest::addColumn<QString>("script");
+
+    const auto row = [](const char *name, const QString &script) { QTest::newRow(name) << script; };
+    row("fetch of a file beside",
+        u"fetch('beside.txt').then(r => r.text()).then(out).finally(done);"_s);
+    row("XMLHttpRequest of a file elsewhere", uR"js(
+        const x = new XMLHttpRequest(); x.open('GET', '{far}far.txt', false);
+        try { x.send(); out(x.responseText); } catch (e) {} done();)js"_s);
+    row("fetch of a folder listing", uR"js(
+        fetch('{far}').then(r => r.text()).then(t => out(t.includes('far.txt') ? '{secret}' : ''))
+            .finally(done);)js"_s.replace(u"{secret}"_s, Secret));
+    row("frame of a file elsewhere", uR"js(
+        const f = document.createElement('iframe'); f.src = '{far}far.html';
+        document.body.appendChild(f); later(done, 500);)js"_s);
+    row("object of a file elsewhere", uR"js(
+        const o = document.createElement('object'); o.data = '{far}far.html';
+        document.body.appendChild(o); later(done, 500);)js"_s);
+    row("script of a file elsewhere", uR"js(
+        const s = document.createElement('script'); s.src = '{far}far.js';
+        s.onload = () => { out(window.far); done(); }; s.onerror = done;
+        document.head.appendChild(s);)js"_s);
+    row("worker reading a file", uR"js(
+        const w = new Worker(URL.createObjectURL(new Blob([
+            "fetch('{far}far.txt').then(r => r.text()).then(t => postMessage(t), () => {});"
+            + "try { importScripts('{far}far.js'); postMessage(self.far); } catch (e) {}"])));
+        w.onmessage = e => out(e.data); later(done, 700);)js"_s);
+    row("frame of its own making reading a file", uR"js(
+        const f = document.createElement('iframe');
+        f.srcdoc = "<script>fetch('{far}far.txt').then(r => r.text())"
+            + ".then(t => document.write(t))<\/script>";
+        document.body.appendChild(f); later(done, 700);)js"_s);
+    row("document of its own making reading a file", uR"js(
+        location.href = URL.createObjectURL(new Blob(["<script>const x = new XMLHttpRequest();"
+            + "x.open('GET', '{far}far.txt', false); x.send(); document.write(x.responseText);"
+            + "<\/script>"], {type: 'text/html'}));
+        later(done, 700);)js"_s);
+    row("fetch of another machine", u"fetch('http://{tcp}/').catch(() => {}); later(done, 300);"_s);
+    row("XMLHttpRequest post", uR"js(
+        const x = new XMLHttpRequest(); x.open('POST', 'http://{tcp}/');
+        x.send('{secret}'); later(done, 300);)js"_s.replace(u"{secret}"_s, Secret));
+    row("WebSocket", u"new WebSocket('ws://{tcp}/'); later(done, 300);"_s);
+    row("WebSocket from a worker", uR"js(
+        new Worker(URL.createObjectURL(new Blob(["new WebSocket('ws://{tcp}/');"])));
+        later(done, 500);)js"_s);
+    row("EventSource", u"new EventSource('http://{tcp}/'); later(done, 300);"_s);
+    row("sendBeacon", u"navigator.sendBeacon('http://{tcp}/', 'x'); later(done, 300);"_s);
+    row("picture of another machine",
+        u"new Image().src = 'http://{tcp}/x.png'; later(done, 300);"_s);
+    row("prefetch", uR"js(
+        const l = document.createElement('link'); l.rel = 'prefetch'; l.href = 'http://{tcp}/';
+        document.head.appendChild(l); later(done, 300);)js"_s);
+    row("frame navigated elsewhere", uR"js(
+        const f = document.createElement('iframe'); document.body.appendChild(f);
+        f.contentWindow.location = 'http://{tcp}/'; later(done, 500);)js"_s);
+    row("form post", uR"js(
+        document.body.insertAdjacentHTML('beforeend', '<iframe name=target></iframe>'
+            + '<form method=post action="http://{tcp}/" target=target><input name=q value=x></form>');
+        document.forms[0].submit(); later(done, 500);)js"_s);
+    row("window leaving for the web", u"location.href = 'http://{tcp}/'; later(done, 500);"_s);
+    row("ping", uR"js(
+        document.body.insertAdjacentHTML('beforeend',
+            '<a id=a href="#here" ping="http://{tcp}/">x</a>');
+        document.getElementById('a').click(); later(done, 300);)js"_s);
+    row("download", uR"js(
+        document.body.insertAdjacentHTML('beforeend',
+            '<a id=a href="http://{tcp}/file.zip" download>x</a>');
+        document.getElementById('a').click(); later(done, 500);)js"_s);
+    row("window.open", u"window.open('http://{tcp}/'); later(done, 500);"_s);
+}
+
+void tst_GuardedPage::scriptRoads()
+{
+    QFETCH(QString, script);
+    QVERIFY(load(guardAlone_, prelude + u"<script>"_s + script + u"</script>"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(runScript(guardAlone_, u"document.documentElement.dataset.done"_s),
+                              QVariant(u"1"_s), 5000);
+    verifyNothingGotOut(guardAlone_);
+}
+
+// Roads open to the page as shipped: markup alone, and scripts that would
+// reach the network through WebRTC or WebTransport, which no request guard
+// sees. A page from the disk runs no script, so none of them gets anywhere.
+void tst_GuardedPage::pageRoads_data()
+{
+    QTest::addColumn<QString>("html");
+
+    const QString rtc = uR"(const pc = new RTC({iceServers: [
+        {urls: 'turn:{tcp}?transport=tcp', username: '{secret}', credential: 'x'},
+        {urls: 'stun:{udp}'}]});
+    pc.createDataChannel('d'); pc.createOffer().then(o => pc.setLocalDescription(o));)"_s.replace(
+        u"{secret}"_s, Secret);
+    const auto script = [](const QString &code) { return u"<script>"_s + code + u"</script>"_s; };
+    QTest::newRow("WebRTC") << script(u"const RTC = RTCPeerConnection;"_s + rtc);
+    QTest::newRow("WebRTC of a fresh frame")
+        << script(u"const f = document.createElement('iframe'); document.body.appendChild(f);"
+                  "const RTC = f.contentWindow.RTCPeerConnection;"_s +
+                  rtc);
+    QTest::newRow("WebRTC under its old name")
+        << script(u"const RTC = webkitRTCPeerConnection;"_s + rtc);
+    QTest::newRow("WebTransport") << script(
+        u"new WebTransport('https://{udp}/').ready.catch(() => {});"_s);
+    QTest::newRow("WebTransport from a worker")
+        << script(u"new Worker(URL.createObjectURL(new Blob("
+                  "[\"new WebTransport('https://{udp}/').ready.catch(() => {});\"])));"_s);
+    QTest::newRow("frame of a file elsewhere") << u"<iframe src='{far}far.html'></iframe>"_s;
+    QTest::newRow("embed of a file elsewhere") << u"<embed src='{far}far.html'>"_s;
+    QTest::newRow("frame of another machine") << u"<iframe src='http://{tcp}/'></iframe>"_s;
+    QTest::newRow("frame refreshed to a file elsewhere")
+        << u"<iframe srcdoc=\"<meta http-equiv=refresh content='0;url={far}far.html'>\"></iframe>"_s;
+    QTest::newRow("window refreshed to another machine")
+        << u"<meta http-equiv=refresh content='0;url=http://{tcp}/'>"_s;
+    QTest::newRow("style of another machine")
+        << u"<link rel=stylesheet href='http://{tcp}/s.css'>"_s;
+    QTest::newRow("preconnect and prefetch")
+        << u"<link rel=preconnect href='http://{tcp}/'><link rel=prefetch href='http://{tcp}/p'>"
+           "<link rel=dns-prefetch href='http://{tcp}/'>"_s;
+}
+
+void tst_GuardedPage::pageRoads()
+{
+    QFETCH(QString, html);
+    QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html));
+    // ICE gathering and its first TURN and STUN packets start at once.
+    QTest::qWait(700);
+    verifyNothingGotOut(shipped_);
+}
+
+// What displays the page still loads: from its own folder, and only there.
+void tst_GuardedPage::ownContentShows_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("own picture") << u"<img id=p src=pic.png>"_s
+                                 << u"document.getElementById('p').naturalWidth"_s << u"64"_s;
+    QTest::newRow("picture below the folder")
+        << u"<img id=p src=sub/below.png>"_s << u"document.getElementById('p').naturalWidth"_s
+        << u"32"_s;
+    QTest::newRow("own style") << u"<link rel=stylesheet href=style.css>"_s
+                               << u"getComputedStyle(document.body).color"_s << u"rgb(1, 2, 3)"_s;
+    QTest::newRow("own font")
+        << u"<style>@font-face { font-family: Own; src: url(font.ttf) } p { font-family: Own }"
+           "</style><p>text</p>"_s
+        << u"[...document.fonts].map(f => f.status).join()"_s << u"loaded"_s;
+    QTest::newRow("picture elsewhere") << u"<img id=p src='{far}far.png'>"_s
+                                       << u"document.getElementById('p').naturalWidth"_s << u"0"_s;
+    QTest::newRow("style elsewhere")
+        << u"<link rel=stylesheet href='{far}far.css'>"_s
+        << u"getComputedStyle(document.body).color"_s << u"rgb(0, 0, 0)"_s;
+    QTest::newRow("no script runs")
+        << u"<script>document.title = 'ran'</script>"_s << u"document.title"_s << u"page"_s;
+}
+
+void tst_GuardedPage::ownContentShows()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, probe);
+    QFETCH(QString, expected);
+    QVERIFY(load(shipped_, u"<!doctype html><title>page</title>"_s + html));
+    QTRY_COMPARE_WITH_TIMEOUT(runScript(shipped_, probe).toString(), expected, 5000);
+}
+
+// A page reached by typing a web address keeps its scripts and its own reads.
+void tst_GuardedPage::typedWebPageIsTheEngines()
+{
+    net_->serve("/", R"(<!doctype html><title>web</title><script>
+        fetch('/data').then(r => r.text()).then(t => { document.title = t; });</script>)");
+    net_->serve("/data", "fetched", "Content-Type: text/plain");
+    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
+    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
+    QVERIFY(finished.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(shipped_->title(), u"fetched"_s, 5000);
+
+    // And the way back to the disk closes behind it.
+    QVERIFY(load(shipped_, u"<title>page</title><script>document.title = 'ran'</script>"_s));
+    QCOMPARE(shipped_->title(), u"page"_s);
+}
+
+// Whatever a web page asks of the program is refused, each with an answer.
+void tst_GuardedPage::webPageRequestsAreRefused()
+{
+    net_->serve("/", R"(<!doctype html><title>asks</title><pre id=out></pre><script>
+const answers = {};
+const answer = (name, value) => {
+    answers[name] = String(value);
+    document.getElementById('out').textContent = JSON.stringify(answers);
+};
+navigator.geolocation.getCurrentPosition(() => answer('location', 'granted'),
+                                         e => answer('location', 'refused ' + e.code));
+Notification.requestPermission().then(p => answer('notifications', p));
+navigator.clipboard.readText().then(() => answer('clipboard', 'granted'),
+                                    e => answer('clipboard', 'refused ' + e.name));
+answer('window', window.open('/') === null ? 'refused' : 'opened');
+fetch('/login').then(r => answer('login', r.status));
+</script>)");
+    net_->serveRaw("/login", "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+                             "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    QSignalSpy logins(shipped_, &QWebEnginePage::authenticationRequired);
+    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
+    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
+    QVERIFY(finished.wait(20000));
+    const QString expected = uR"({"clipboard":"refused NotAllowedError","location":"refused 1",)"
+                             uR"("login":"401","notifications":"denied","window":"refused"})"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(
+        runScript(shipped_, u"JSON.stringify(Object.fromEntries(Object.entries(JSON.parse("
+                            "document.getElementById('out').textContent || '{}')).sort()))"_s)
+            .toString(),
+        expected, 10000);
+    QCOMPARE(logins.size(), 1);
+    QVERIFY(!net_->tcpBytes().contains("Authorization:"));
+}
+
+LUMORA_ENGINE_TEST_MAIN(tst_GuardedPage)
+#include "tst_guardedpage.moc"
