@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString WorkingCaption = QStringLiteral("Working...");
+constexpr QStringView WorkingCaption = u"Working...";
 // The address box covers the label from here on.
 constexpr int AddressBoxLeft = 720;
 
@@ -153,7 +153,7 @@ void frmmain::setCaption(const QString &caption)
     setWindowTitle(escaped);
 }
 
-void frmmain::Form_KeyPress(const qint16 &KeyAscii)
+void frmmain::Form_KeyPress(qint16 KeyAscii)
 {
     if (KeyAscii == 32)
         cursor_.ShowNextPicture();
@@ -191,7 +191,7 @@ void frmmain::cboAddress_KeyPress(qint16 KeyAscii)
 void frmmain::timTimer_Timer()
 {
     if (brwWebBrowser->Busy()) {
-        setCaption(WorkingCaption);
+        setCaption(WorkingCaption.toString());
         return;
     }
     timTimer.stop();

@@ -42,7 +42,7 @@ public:
     QString StartingAddress;
     bool IgnoreAddressClick = false;
 
-    void Form_KeyPress(const qint16 &KeyAscii);
+    void Form_KeyPress(qint16 KeyAscii);
     void ApplyLayout();
     void cboAddress_Click();
     void RenameCurrentPicture();

@@ -46,7 +46,7 @@ FileService::Result PictureCursor::DeleteCurrentPicture()
 {
     if (CurrentFile.isEmpty())
         return FileService::Result::success();
-    const FileService::Result deleted = files_.DeleteFile(CurrentFile, false);
+    FileService::Result deleted = files_.DeleteFile(CurrentFile, false);
     if (!deleted.ok)
         return deleted;
     CurrentIndex = CurrentIndex == 0 ? -1 : CurrentIndex - 1;

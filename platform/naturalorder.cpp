@@ -155,7 +155,7 @@ private:
         return x.digits.compare(y.digits);
     }
 
-    const Run &run(const Key &key, qsizetype r) const
+    const Run &run(Key key, qsizetype r) const
     {
         return runs_[static_cast<std::size_t>(key.first + r)];
     }

@@ -82,7 +82,7 @@ QUrl WebEngineBrowser::urlFromAddress(const QString &address)
             return QUrl::fromEncoded("file://" + bytes->toPercentEncoding("/"), QUrl::StrictMode);
         return QUrl::fromLocalFile(address);
     }
-    const QUrl guessed = QUrl::fromUserInput(address);
+    QUrl guessed = QUrl::fromUserInput(address);
     if (guessed.isValid() && !guessed.isEmpty())
         return guessed;
     // Not an address at all: ask for a page on the reserved host "invalid",

@@ -10,7 +10,7 @@ QColor textColour(int step)
     return QColor(step, step, blue);
 }
 
-LinePlacement placeLines(const QSizeF &inner, const QSizeF &firstLine, const QSizeF &secondLine)
+LinePlacement placeLines(QSizeF inner, QSizeF firstLine, QSizeF secondLine)
 {
     const double x = inner.width() / 2.5;
     const double y = inner.height() / 1.5;

@@ -23,6 +23,6 @@ struct LinePlacement
 // Top-left corners of the two lines in a window of the given inner size: the
 // first centred on x = width / 2.5 with its bottom on y = height / 1.5, the
 // second centred on the same x and 30 units further down.
-LinePlacement placeLines(const QSizeF &inner, const QSizeF &firstLine, const QSizeF &secondLine);
+LinePlacement placeLines(QSizeF inner, QSizeF firstLine, QSizeF secondLine);
 
 } // namespace AboutAnimation

@@ -42,7 +42,7 @@ public:
     void setFontSize(double points) { drawFont_.setPointSizeF(points); }
 
     QPointF currentPosition() const { return currentPosition_; }
-    void setCurrentPosition(const QPointF &position) { currentPosition_ = position; }
+    void setCurrentPosition(QPointF position) { currentPosition_ = position; }
 
     // Size of one line of text in the drawing font, in the current units.
     double textWidth(const QString &text) const;

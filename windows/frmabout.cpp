@@ -23,7 +23,7 @@ const QString frmAbout::SecondLine = u"The Lumora developers"_s;
 
 namespace {
 
-QWidget *panel(QWidget *parent, const QString &name, const QColor &colour, const QRect &geometry)
+QWidget *panel(QWidget *parent, const QString &name, const QColor &colour, QRect geometry)
 {
     auto *widget = new QWidget(parent);
     widget->setObjectName(name);

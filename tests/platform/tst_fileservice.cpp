@@ -23,7 +23,7 @@ private Q_SLOTS:
 private:
     static QString makeFile(const QTemporaryDir &dir, const QString &name)
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write("data");

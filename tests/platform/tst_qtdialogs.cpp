@@ -32,7 +32,7 @@ private:
     // Runs the answer on the next modal dialog once it is up; gives up after
     // a bounded time, so a dialog that never appears fails the test instead
     // of hanging it.
-    void answerNextDialog(std::function<void(QWidget *)> answer)
+    void answerNextDialog(const std::function<void(QWidget *)> &answer)
     {
         answered_ = false;
         auto *poll = new QTimer(this);

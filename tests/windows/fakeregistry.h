@@ -37,7 +37,7 @@ public:
     {
         accessAsked.push_back(access);
         openedPaths.push_back(path);
-        if (root != LocalMachine || !keys.count(path))
+        if (root != LocalMachine || !keys.contains(path))
             return FileNotFound;
         key = nextHandle++;
         handles[key] = path;

@@ -16,7 +16,7 @@ public:
     bool isPlainFile(const std::string &path) const override
     {
         tested.push_back(path);
-        return plainFiles.count(path) != 0;
+        return plainFiles.contains(path);
     }
 
     std::set<std::string> plainFiles;
@@ -29,7 +29,7 @@ public:
     bool start(const std::string &commandLine) override
     {
         started.push_back(commandLine);
-        return startable.count(commandLine) != 0;
+        return startable.contains(commandLine);
     }
 
     std::set<std::string> startable;

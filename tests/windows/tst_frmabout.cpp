@@ -34,7 +34,7 @@ public:
 };
 
 // What the window shows on the screen now, as the platform has it.
-QImage onScreen(QWidget *window, const QRect &area)
+QImage onScreen(QWidget *window, QRect area)
 {
     return window->screen()
         ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())

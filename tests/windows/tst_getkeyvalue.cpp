@@ -8,8 +8,6 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-const std::string Key = "SOFTWARE\\Lumora Tests";
-
 FakeRegistry::Value raw(std::uint32_t type, std::vector<unsigned char> data)
 {
     return {type, std::move(data)};
@@ -27,6 +25,9 @@ private Q_SLOTS:
     void failsEmptyAndClosed_data();
     void failsEmptyAndClosed();
     void bufferWithoutEndIsAnErrorAndStillCloses();
+
+private:
+    const std::string Key = "SOFTWARE\\Lumora Tests";
 };
 
 void tst_GetKeyValue::readsByType_data()

@@ -11,12 +11,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const std::string Message = "System Information Is Unavailable At This Time";
-const std::string CommandKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-const std::string FolderKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
-const std::string Tool = "C:\\Program Files\\Common Files\\MSInfo\\MSINFO32.EXE";
-const std::string Folder = "C:\\Program Files\\Common Files\\MSInfo";
-
 // One launcher over fakes; each case fills the registry and the file list.
 struct Fixture
 {
@@ -44,6 +38,13 @@ private Q_SLOTS:
     void folderWithoutTheToolGivesTheMessageOnce();
     void unreadableValueGivesTheMessage();
     void noRegistryGivesTheMessage();
+
+private:
+    const std::string Message = "System Information Is Unavailable At This Time";
+    const std::string CommandKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+    const std::string FolderKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+    const std::string Tool = "C:\\Program Files\\Common Files\\MSInfo\\MSINFO32.EXE";
+    const std::string Folder = "C:\\Program Files\\Common Files\\MSInfo";
 };
 
 void tst_SysInfoLauncher::commandIsStartedAsStored()
