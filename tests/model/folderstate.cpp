@@ -78,15 +78,15 @@ QString FolderState::difference(const FolderState &expected, const FolderState &
                      file.readOnly ? QStringLiteral("writable") : QStringLiteral("read-only"));
     }
     for (const auto &[path, file] : actual.files) {
-        if (!expected.files.count(path))
+        if (!expected.files.contains(path))
             return QStringLiteral("unexpected file %1").arg(Printable::bytes(path));
     }
     for (const QByteArray &path : expected.folders) {
-        if (!actual.folders.count(path))
+        if (!actual.folders.contains(path))
             return QStringLiteral("folder %1 is missing").arg(Printable::bytes(path));
     }
     for (const QByteArray &path : actual.folders) {
-        if (!expected.folders.count(path))
+        if (!expected.folders.contains(path))
             return QStringLiteral("unexpected folder %1").arg(Printable::bytes(path));
     }
     return {};

@@ -106,7 +106,7 @@ QString renameAnswer(const ReferenceModel &model, std::uint32_t pick, std::uint3
 {
     const QString oldPath = model.CurrentFile;
     const qsizetype slash = oldPath.lastIndexOf(u'/');
-    const QString ownStem = oldPath.mid(slash + 1).chopped(
+    QString ownStem = oldPath.mid(slash + 1).chopped(
         std::min(lastFour(oldPath).size(), oldPath.size() - slash - 1));
     const QByteArray here = model.folderEntry();
     const std::vector<QByteArray> names = filesIn(model, here, false);
@@ -157,7 +157,7 @@ QString renameAnswer(const ReferenceModel &model, std::uint32_t pick, std::uint3
 
 QString openChoice(const ReferenceModel &model, std::uint32_t pick, std::uint32_t n)
 {
-    const QString folder = model.folder + u'/';
+    QString folder = model.folder + u'/';
     const QString root = model.root + u'/';
     const QByteArray here = model.folderEntry();
     const std::vector<QByteArray> listed = filesIn(model, here, false);
@@ -230,6 +230,7 @@ std::vector<ModelAction> ModelAction::randomSetup(std::mt19937_64 &random)
 {
     std::vector<ModelAction> setup;
     const auto files = static_cast<int>(random() % 8);
+    setup.reserve(static_cast<std::size_t>(files));
     for (int i = 0; i < files; ++i)
         setup.push_back(
             {AddFile, static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random())});
@@ -240,7 +241,7 @@ std::vector<ModelAction> ModelAction::randomSetup(std::mt19937_64 &random)
     return setup;
 }
 
-ModelStep ModelStep::resolve(const ModelAction &action, const ReferenceModel &model, int serial)
+ModelStep ModelStep::resolve(ModelAction action, const ReferenceModel &model, int serial)
 {
     ModelStep step;
     step.kind = action.kind;
@@ -305,11 +306,11 @@ ModelStep ModelStep::resolve(const ModelAction &action, const ReferenceModel &mo
         break;
     case ModelAction::RemoveFolder:
         step.relative = model.folderEntry();
-        step.skip = model.disk.folders.count(step.relative) == 0;
+        step.skip = !model.disk.folders.contains(step.relative);
         break;
     case ModelAction::RemakeFolder:
         step.relative = model.folderEntry();
-        step.skip = model.disk.folders.count(step.relative) != 0;
+        step.skip = model.disk.folders.contains(step.relative);
         break;
     default:
         break;
@@ -334,7 +335,7 @@ QString ModelStep::describe(const QString &root) const
                                                                    u"make folder"_s,
                                                                    u"remove the folder"_s,
                                                                    u"re-make the folder"_s};
-    const QString name = Names[kind];
+    const QString &name = Names[kind];
     if (skip)
         return name + u" (nothing to do)"_s;
     switch (kind) {

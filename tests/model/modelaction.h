@@ -60,6 +60,6 @@ struct ModelStep
     int faultNth = 0;
     int faultError = 0;
 
-    static ModelStep resolve(const ModelAction &action, const ReferenceModel &model, int serial);
+    static ModelStep resolve(ModelAction action, const ReferenceModel &model, int serial);
     QString describe(const QString &root) const;
 };

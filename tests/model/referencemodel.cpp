@@ -73,12 +73,12 @@ QByteArray ReferenceModel::folderEntry() const
 
 ReferenceModel::Entry ReferenceModel::entry(const QByteArray &relative) const
 {
-    if (relative.isEmpty() || disk.folders.count(relative))
+    if (relative.isEmpty() || disk.folders.contains(relative))
         return Entry::Folder;
-    if (disk.files.count(relative))
+    if (disk.files.contains(relative))
         return Entry::File;
     const QByteArray parent = parentOf(relative);
-    return parent.isEmpty() || disk.folders.count(parent) ? Entry::Missing : Entry::BadParent;
+    return parent.isEmpty() || disk.folders.contains(parent) ? Entry::Missing : Entry::BadParent;
 }
 
 QStringList ReferenceModel::read(const QString &listed) const

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -33,9 +34,12 @@ struct Run
     bool injected = false; // the chosen call failed
 };
 
-const QList<std::pair<int, const char *>> DiskErrors{{ENOSPC, "ENOSPC"}, {EACCES, "EACCES"},
-                                                     {ENOENT, "ENOENT"}, {EIO, "EIO"},
-                                                     {EINTR, "EINTR"},   {EXDEV, "EXDEV"}};
+constexpr std::array<std::pair<int, const char *>, 6> DiskErrors{{{ENOSPC, "ENOSPC"},
+                                                                  {EACCES, "EACCES"},
+                                                                  {ENOENT, "ENOENT"},
+                                                                  {EIO, "EIO"},
+                                                                  {EINTR, "EINTR"},
+                                                                  {EXDEV, "EXDEV"}}};
 
 // Runs one copy or delete on a fresh folder, with the fault at call nth (0: none).
 Run runOnce(const QStringList &before, bool copying, bool overwrite, bool noReplaceMove, int nth,
