@@ -84,8 +84,8 @@ void frmmain::createControls(const BrowserFactory &makeBrowser)
     // The label's text must stand whole in front of the address box.
     const QString label = QString(lblAddress->text()).remove(u'&');
     const int labelRoom = Twips::toPixels(AddressBoxLeft - 45);
-    surface->setFont(DesignFont::fitted([&label, labelRoom](const QFont &font) {
-        return QFontMetrics(font).horizontalAdvance(label) <= labelRoom;
+    surface->setFont(DesignFont::fitted([&label, room = labelRoom](const QFont &font) {
+        return QFontMetrics(font).horizontalAdvance(label) <= room;
     }));
 
     cboAddress = new AddressBox(picAddress);

@@ -71,6 +71,8 @@ void keepOffTaskBarOnX11(QWidget *window)
 // the show event comes after its native window is made and before it maps.
 class TaskBarHint : public QObject
 {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 
@@ -106,3 +108,5 @@ void bringToFront(QWidget *window)
 }
 
 } // namespace CompanionWindow
+
+#include "companionwindow.moc"

@@ -7,8 +7,9 @@ namespace DesignFont {
 QFont fitted(const std::function<bool(const QFont &)> &fits)
 {
     QFont font = QApplication::font();
-    for (double points = PointSize; points > SmallestPointSize; points -= 0.5) {
-        font.setPointSizeF(points);
+    // In half points, from the design's size down to just above the smallest.
+    for (int halves = int(PointSize * 2); halves > int(SmallestPointSize * 2); --halves) {
+        font.setPointSizeF(halves / 2.0);
         if (fits(font))
             return font;
     }

@@ -12,6 +12,8 @@
 // an HTTP answer; everything else gets no answer at all.
 class LoopbackRecorder : public QObject
 {
+    Q_OBJECT
+
 public:
     LoopbackRecorder()
     {

@@ -31,7 +31,7 @@ namespace {
 // Whether the text, wrapped as the text box wraps it, stands whole in a box
 // of the given size with the given margin round the text. Nothing follows
 // the last line break, so the empty line after it need not show.
-bool wholeIn(const QString &text, const QSize &box, qreal margin, const QFont &font)
+bool wholeIn(const QString &text, QSize box, qreal margin, const QFont &font)
 {
     QStringList lines = text.split(u"\r\n"_s);
     if (lines.constLast().isEmpty())

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -228,18 +229,17 @@ bool tst_MainWindowEngine::isPrepared(const QString &name) const
 
 QStringList tst_MainWindowEngine::captionsOfSpace()
 {
-    QStringList captions;
-    const QMetaObject::Connection watch =
-        connect(window_.get(), &QWidget::windowTitleChanged, this, [&](const QString &title) {
-            const bool named = captions.size() > 1 ||
-                               (captions.size() == 1 && captions.constFirst() != u"Working..."_s);
-            if (!(named && title == u"Working..."_s) &&
-                captions.value(captions.size() - 1) != title)
-                captions.append(title);
-        });
+    QSignalSpy titles(window_.get(), &QWidget::windowTitleChanged);
     pressInFocus(Qt::Key_Space);
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!window_->busyTimer().isActive(), 20000); }();
-    disconnect(watch);
+    QStringList captions;
+    for (const QList<QVariant> &arguments : std::as_const(titles)) {
+        const QString title = arguments.constFirst().toString();
+        const bool named = captions.size() > 1 ||
+                           (captions.size() == 1 && captions.constFirst() != u"Working..."_s);
+        if (!(named && title == u"Working..."_s) && captions.value(captions.size() - 1) != title)
+            captions.append(title);
+    }
     return captions;
 }
 

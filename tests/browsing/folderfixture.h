@@ -61,7 +61,7 @@ inline QByteArray nameBytes(const QString &name)
 // every byte past ASCII as "\xHH".
 inline QString describeName(const QByteArray &bytes)
 {
-    const QString text = QString::fromUtf8(bytes);
+    QString text = QString::fromUtf8(bytes);
     if (text.toUtf8() == bytes)
         return text;
     QString escaped;

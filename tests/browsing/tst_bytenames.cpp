@@ -18,8 +18,12 @@ namespace {
 
 // Names a lossy decoding would mix up: an undecodable byte and a real U+FFFD
 // beside it, a lone continuation byte, an overlong sequence.
-const QStringList LookAlikes{u"bad\\xff.png=A"_s, u"bad\uFFFD.png=B"_s, u"lone\\x80.png=C"_s,
-                             u"over\\xc0\\xaf.png=D"_s, u"plain.png=E"_s};
+const QStringList &lookAlikes()
+{
+    static const QStringList names{u"bad\\xff.png=A"_s, u"bad\uFFFD.png=B"_s, u"lone\\x80.png=C"_s,
+                                   u"over\\xc0\\xaf.png=D"_s, u"plain.png=E"_s};
+    return names;
+}
 
 // A host whose Space steps the cursor, as the main window's does.
 class SteppingHost : public FakeCommandHost
@@ -73,7 +77,7 @@ private:
 void tst_ByteNames::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(FolderFixture::build(dir_->path(), LookAlikes));
+    QVERIFY(FolderFixture::build(dir_->path(), lookAlikes()));
     dialogs_ = FakeDialogs();
     host_ = SteppingHost();
     File2.setPath(dir_->path());
@@ -100,7 +104,7 @@ bool tst_ByteNames::stepOnto(const QString &entry)
 
 void tst_ByteNames::eachNameIsListedShownAndOpenedApart()
 {
-    QCOMPARE(File2.ListCount(), qint64(LookAlikes.size()));
+    QCOMPARE(File2.ListCount(), qint64(lookAlikes().size()));
     QStringList tokens;
     for (qint64 i = 0; i < File2.ListCount(); ++i) {
         cursor_->ShowNextPicture();
@@ -122,7 +126,7 @@ void tst_ByteNames::eachNameIsListedShownAndOpenedApart()
 void tst_ByteNames::deleteRemovesTheFileOnShow_data()
 {
     QTest::addColumn<QString>("entry");
-    for (const QString &entry : LookAlikes)
+    for (const QString &entry : lookAlikes())
         QTest::newRow(qPrintable(entry)) << entry;
 }
 
@@ -132,7 +136,7 @@ void tst_ByteNames::deleteRemovesTheFileOnShow()
     QVERIFY(stepOnto(entry));
     const FileService::Result deleted = cursor_->DeleteCurrentPicture();
     QVERIFY2(deleted.ok, qPrintable(deleted.reason));
-    QStringList left = LookAlikes;
+    QStringList left = lookAlikes();
     left.removeOne(entry);
     QCOMPARE(FolderFixture::describe(dir_->path()), left);
     QCOMPARE(File2.ListCount(), qint64(left.size()));
@@ -143,7 +147,7 @@ void tst_ByteNames::renameMovesTheFileOnShow_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("renamed");
-    for (const QString &entry : LookAlikes)
+    for (const QString &entry : lookAlikes())
         QTest::newRow(qPrintable(entry)) << entry << u"new"_s << u"new.png"_s;
     // The four characters kept from the old name are four undecodable bytes.
     QTest::newRow("bytes kept from the old name")
@@ -155,7 +159,7 @@ void tst_ByteNames::renameMovesTheFileOnShow()
     QFETCH(QString, entry);
     QFETCH(QString, answer);
     QFETCH(QString, renamed);
-    QStringList files = LookAlikes;
+    QStringList files = lookAlikes();
     if (!files.contains(entry)) {
         QVERIFY(FolderFixture::build(dir_->path(), {entry}));
         files.append(entry);
@@ -176,7 +180,7 @@ void tst_ByteNames::renameMovesTheFileOnShow()
 
 void tst_ByteNames::openFindsTheFileByItsBytes()
 {
-    for (const QString &entry : LookAlikes) {
+    for (const QString &entry : lookAlikes()) {
         const QString path = textPath(entry.section(u'=', 0, 0));
         dialogs_.openAnswer = path;
         commands_->Open();

@@ -261,7 +261,7 @@ ReferenceModel stoppedByAFault(const ReferenceModel &before, const ReferenceMode
         return stopped;
     const std::optional<QByteArray> source = before.relative(before.CurrentFile);
     const std::optional<QByteArray> destination = before.renameDestination(step.text);
-    if (!source || !destination || !before.disk.files.count(*source))
+    if (!source || !destination || !before.disk.files.contains(*source))
         return stopped;
     const FolderState disk = FolderState::read(root);
     const auto copied = disk.files.find(*destination);

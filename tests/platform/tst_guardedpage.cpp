@@ -25,6 +25,8 @@ constexpr auto Secret = "c0nf1dential"_L1;
 // script and the files and machines it reaches for.
 class GuardAlonePage : public GuardedPage
 {
+    Q_OBJECT
+
 public:
     GuardAlonePage(QWebEngineProfile *profile, QObject *parent) : GuardedPage(profile, parent)
     {

@@ -11,9 +11,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray Png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
-const QByteArray Jpeg("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
-const QByteArray Page("<!doctype html><script>document.title = 'ran'</script>");
+QByteArray png()
+{
+    return QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+}
+
+QByteArray jpeg()
+{
+    return QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
+}
+
+QByteArray page()
+{
+    return QByteArrayLiteral("<!doctype html><script>document.title = 'ran'</script>");
+}
 
 } // namespace
 
@@ -34,19 +45,19 @@ void tst_PictureFile::isPicture_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("picture");
 
-    QTest::newRow("png") << u"a.png"_s << Png << true;
-    QTest::newRow("jpeg, capital name") << u"a.JPG"_s << Jpeg << true;
-    QTest::newRow("jpeg") << u"a.jpeg"_s << Jpeg << true;
+    QTest::newRow("png") << u"a.png"_s << png() << true;
+    QTest::newRow("jpeg, capital name") << u"a.JPG"_s << jpeg() << true;
+    QTest::newRow("jpeg") << u"a.jpeg"_s << jpeg() << true;
     QTest::newRow("gif") << u"a.gif"_s << QByteArray("GIF89a\1\0\1\0") << true;
     QTest::newRow("webp") << u"a.webp"_s << QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16) << true;
     QTest::newRow("bmp") << u"a.bmp"_s << QByteArray("BM\x3A\0\0\0") << true;
-    QTest::newRow("another picture's bytes") << u"a.gif"_s << Png << true;
+    QTest::newRow("another picture's bytes") << u"a.gif"_s << png() << true;
     // The engine picks the document type by the name: these would run scripts.
-    QTest::newRow("page with picture bytes") << u"a.html"_s << Png + Page << false;
+    QTest::newRow("page with picture bytes") << u"a.html"_s << png() + page() << false;
     QTest::newRow("svg") << u"a.svg"_s << QByteArray("<svg><script>1</script></svg>") << false;
-    QTest::newRow("no extension") << u"png"_s << Png << false;
+    QTest::newRow("no extension") << u"png"_s << png() << false;
     // A picture's name on something else.
-    QTest::newRow("page named as a picture") << u"a.png"_s << Page << false;
+    QTest::newRow("page named as a picture") << u"a.png"_s << page() << false;
     QTest::newRow("empty") << u"a.png"_s << QByteArray() << false;
     QTest::newRow("short") << u"a.png"_s << QByteArray("\x89P") << false;
 }
@@ -73,7 +84,7 @@ void tst_PictureFile::identityFollowsTheFile()
     const QByteArray link = QFile::encodeName(dir.filePath(u"d.png"_s));
     QFile file(QString::fromLocal8Bit(path));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Png);
+    file.write(png());
     file.close();
     QVERIFY(QDir().mkdir(QString::fromLocal8Bit(folder)));
     QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
@@ -92,7 +103,7 @@ void tst_PictureFile::identityFollowsTheFile()
     QCOMPARE(PictureFile::identify(link), before);
     // Rewritten in place with the same size: only the time tells.
     QVERIFY(file.open(QIODevice::ReadWrite));
-    file.write(Png);
+    file.write(png());
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
                              QFileDevice::FileModificationTime));
     file.close();

@@ -48,7 +48,7 @@ private Q_SLOTS:
 private:
     QString path(const QString &name) const { return dir_.filePath(name); }
     QString url(const QString &name) const { return QUrl::fromLocalFile(path(name)).toString(); }
-    void writePicture(const QString &name, const QColor &tint, const QSize &size = {64, 48});
+    void writePicture(const QString &name, const QColor &tint, QSize size = {64, 48});
     QWebEngineView *coveredView() const;
     bool isPrepared(const QString &name) const;
     QColor centre() const;
@@ -83,7 +83,7 @@ void tst_PreparedSteps::init()
     show(u"a.png"_s);
 }
 
-void tst_PreparedSteps::writePicture(const QString &name, const QColor &tint, const QSize &size)
+void tst_PreparedSteps::writePicture(const QString &name, const QColor &tint, QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(tint);
@@ -117,15 +117,17 @@ void tst_PreparedSteps::navigateAndLog(const QString &address, EventLog &log)
     const auto record = [this, &log](const QString &event) {
         if (log.navigating)
             ++log.early;
-        log.entries.append(
-            u"%1 | %2 | %3 | %4"_s.arg(event, browser_->LocationName(), browser_->LocationURL())
-                .arg(browser_->Busy() ? u"busy"_s : u"idle"_s));
+        log.entries.append(u"%1 | %2 | %3 | %4"_s.arg(event, browser_->LocationName(),
+                                                      browser_->LocationURL(),
+                                                      browser_->Busy() ? u"busy"_s : u"idle"_s));
     };
     QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
-    const QMetaObject::Connection committed = connect(
-        browser_, &WebBrowser::NavigateComplete2, this, [&] { record(u"NavigateComplete2"_s); });
-    const QMetaObject::Connection finished = connect(browser_, &WebBrowser::DownloadComplete, this,
-                                                     [&] { record(u"DownloadComplete"_s); });
+    // The connections end with this call, also when a check returns early.
+    const QObject scope;
+    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
+            [record] { record(u"NavigateComplete2"_s); });
+    connect(browser_, &WebBrowser::DownloadComplete, &scope,
+            [record] { record(u"DownloadComplete"_s); });
     log.navigating = true;
     browser_->Navigate(address);
     log.navigating = false;
@@ -133,8 +135,6 @@ void tst_PreparedSteps::navigateAndLog(const QString &address, EventLog &log)
     QVERIFY(done.wait(LoadMs));
     QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
     log.entries.append(u"idle | "_s + browser_->LocationName());
-    disconnect(committed);
-    disconnect(finished);
 }
 
 void tst_PreparedSteps::show(const QString &name)
@@ -201,9 +201,10 @@ void tst_PreparedSteps::onlyPicturesArePrepared()
     file.close();
 
     QStringList loaded;
+    const QObject scope;
     for (QWebEngineView *view : browser_->widget()->findChildren<QWebEngineView *>()) {
-        connect(view, &QWebEngineView::urlChanged, this,
-                [&loaded](const QUrl &u) { loaded.append(u.toString()); });
+        connect(view, &QWebEngineView::urlChanged, &scope,
+                [urls = &loaded](const QUrl &u) { urls->append(u.toString()); });
     }
     browser_->Prepare(path(name));
     if (prepared) {
@@ -214,8 +215,6 @@ void tst_PreparedSteps::onlyPicturesArePrepared()
         QVERIFY2(!loaded.contains(url(name)), qPrintable(loaded.join(u", "_s)));
     }
     QCOMPARE(browser_->LocationURL(), url(u"a.png"_s));
-    for (QWebEngineView *view : browser_->widget()->findChildren<QWebEngineView *>())
-        disconnect(view, nullptr, this, nullptr);
 }
 
 void tst_PreparedSteps::changedFileIsShownAnew_data()

@@ -58,7 +58,7 @@ void tst_HelpAboutMenu::eachWindowExistsOnce()
     QCOMPARE(openWindows(u"frmAbout"_s).size(), 1);
 
     // After OK a new help window is made on the next opening.
-    QPointer<QWidget> first = openWindows(u"frmhlp"_s).first();
+    QPointer<QWidget> first = openWindows(u"frmhlp"_s).constFirst();
     first->close();
     QTRY_VERIFY(first.isNull());
     trigger(window, u"mnuHelpContents"_s);
@@ -83,7 +83,7 @@ void tst_HelpAboutMenu::windowsStandBesideTheMainWindow()
     window.show();
     trigger(window, entry);
     QCOMPARE(openWindows(kind).size(), 1);
-    const QPointer<QWidget> opened = openWindows(kind).first();
+    const QPointer<QWidget> opened = openWindows(kind).constFirst();
     QTRY_COMPARE(QGuiApplication::focusWindow(), opened->windowHandle());
 
     // A borderless window of its own, not a tool window held above the main window.
