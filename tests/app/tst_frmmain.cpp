@@ -336,6 +336,9 @@ void tst_frmmain::editingEndsWithoutNavigating_data()
     QTest::newRow("older entry, another window") << u"file:///one"_s << EditingEnd::OtherWindow;
     QTest::newRow("older entry, list opened and closed")
         << u"file:///one"_s << EditingEnd::ListClosedWithEsc;
+    QTest::newRow("older entry in another case, click into the view")
+        << u"File:///One"_s << EditingEnd::ClickView;
+    QTest::newRow("older entry in another case, Tab") << u"FILE:///ONE"_s << EditingEnd::Tab;
 }
 
 void tst_frmmain::editingEndsWithoutNavigating()
