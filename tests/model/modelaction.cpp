@@ -1,10 +1,10 @@
 #include "modelaction.h"
 
 #include "faultysystemcalls.h"
+#include "modelnames.h"
 #include "printable.h"
 #include "referencemodel.h"
 
-#include <QFile>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -13,20 +13,43 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Stems and endings the random names are made of: numbers that sort by value,
-// case twins, blanks, accents, other scripts and a character beyond the Basic
-// Multilingual Plane.
-const std::array Stems{u"a"_s,     u"A"_s,     u"b"_s,          u"img2"_s,   u"img10"_s,
-                       u"img02"_s, u"Photo"_s, u"über"_s,       u"日本語"_s, u"a b"_s,
-                       u"10"_s,    u"9"_s,     u"x\U0001F600"_s};
-const std::array Endings{u".png"_s, u".jpg"_s, u".jpeg"_s, u".PNG"_s, u""_s};
-const std::array FolderNames{u"sub"_s, u"dir.png"_s, u"dir.jpg"_s, u"b.jpeg"_s};
+// Stems and endings the random names are made of, as the bytes a disk holds:
+// numbers that sort by value, case twins, blanks, accents, other scripts, a
+// character beyond the Basic Multilingual Plane, and names that are not
+// valid UTF-8 (the byte 0xFF beside a real U+FFFD that a lossy decoding would
+// turn it into, a lone continuation byte, an overlong slash).
+const std::array Stems{"a"_ba,
+                       "A"_ba,
+                       "b"_ba,
+                       "img2"_ba,
+                       "img10"_ba,
+                       "img02"_ba,
+                       "Photo"_ba,
+                       "\xc3\xbc"
+                       "ber"_ba,
+                       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"_ba,
+                       "a b"_ba,
+                       "10"_ba,
+                       "9"_ba,
+                       "x\xf0\x9f\x98\x80"_ba,
+                       "bad\xff"_ba,
+                       "bad\xef\xbf\xbd"_ba,
+                       "lone\x80"_ba,
+                       "over\xc0\xaf"_ba};
+const std::array Endings{".png"_ba, ".jpg"_ba, ".jpeg"_ba, ".PNG"_ba, ""_ba};
+const std::array FolderNames{"sub"_ba, "dir.png"_ba, "dir.jpg"_ba, "b.jpeg"_ba};
 // The errors a disk gives.
 const std::array FaultErrors{ENOSPC, EACCES, ENOENT, EIO, EINTR, EXDEV};
 
-QString poolName(std::uint32_t n)
+QByteArray poolName(std::uint32_t n)
 {
     return Stems[n % Stems.size()] + Endings[(n / Stems.size()) % Endings.size()];
+}
+
+// A stem as the user types it, in the text the program shows for its bytes.
+QString typedStem(std::uint32_t n)
+{
+    return ModelNames::decode(Stems[n % Stems.size()]);
 }
 
 QByteArray nameOf(const QByteArray &path)
@@ -85,11 +108,11 @@ QString answerNaming(const std::vector<QByteArray> &names, const QString &oldPat
     const QString kept = lastFour(oldPath);
     std::vector<QString> fitting;
     for (const QByteArray &path : names) {
-        const QString text = QFile::decodeName(nameOf(path));
+        const QString text = ModelNames::decode(nameOf(path));
         if (text.size() > kept.size() && text.endsWith(kept))
             fitting.push_back(text.chopped(kept.size()));
     }
-    return fitting.empty() ? poolName(n) : pickFrom(fitting, n);
+    return fitting.empty() ? typedStem(n) : pickFrom(fitting, n);
 }
 
 QByteArray contents(int serial, std::uint32_t n)
@@ -119,8 +142,10 @@ QString renameAnswer(const ReferenceModel &model, std::uint32_t pick, std::uint3
     case 0:
     case 1:
     case 2:
+        return typedStem(n);
     case 3:
-        return Stems[n % Stems.size()];
+        // Kept bytes that together read as another character: no name has that text.
+        return QString(QChar(char16_t(0xDCE2))) + QChar(char16_t(0xDC82)) + QChar(char16_t(0xDCAC));
     case 4:
     case 5:
         return answerNaming(names, oldPath, n);
@@ -149,9 +174,9 @@ QString renameAnswer(const ReferenceModel &model, std::uint32_t pick, std::uint3
     case 17:
         return answerNaming(folders, oldPath, n);
     case 18:
-        return u"sub/"_s + Stems[n % Stems.size()];
+        return u"sub/"_s + typedStem(n);
     default:
-        return u"nowhere/"_s + Stems[n % Stems.size()];
+        return u"nowhere/"_s + typedStem(n);
     }
 }
 
@@ -166,20 +191,20 @@ QString openChoice(const ReferenceModel &model, std::uint32_t pick, std::uint32_
     case 1:
     case 2:
     case 3:
-        return listed.empty() ? folder + poolName(n)
-                              : root + QFile::decodeName(pickFrom(listed, n));
+        return listed.empty() ? folder + ModelNames::decode(poolName(n))
+                              : root + ModelNames::decode(pickFrom(listed, n));
     case 4: {
         const std::vector<QByteArray> hidden = filesIn(model, here, true);
         return hidden.empty() ? folder + u".hidden"_s
-                              : root + QFile::decodeName(pickFrom(hidden, n));
+                              : root + ModelNames::decode(pickFrom(hidden, n));
     }
     case 5: {
         const std::vector<QByteArray> inSub = filesIn(model, here + "/sub", false);
-        return inSub.empty() ? folder + u"sub/"_s + poolName(n)
-                             : root + QFile::decodeName(pickFrom(inSub, n));
+        return inSub.empty() ? folder + u"sub/"_s + ModelNames::decode(poolName(n))
+                             : root + ModelNames::decode(pickFrom(inSub, n));
     }
     case 6:
-        return folder + poolName(n);
+        return folder + ModelNames::decode(poolName(n));
     case 7:
         return folder;
     case 8:
@@ -257,19 +282,18 @@ ModelStep ModelStep::resolve(ModelAction action, const ReferenceModel &model, in
     case ModelAction::AddFile: {
         // Mostly into the folder itself, now and then hidden or into a sub-folder.
         const std::uint32_t where = action.pick % 8;
-        QString name = poolName(action.pick / 8);
+        QByteArray name = poolName(action.pick / 8);
         if (where == 0)
-            name = u'.' + name;
+            name.prepend('.');
         else if (where == 1)
-            name = u"sub/"_s + name;
-        step.relative = model.folderEntry() + '/' + QFile::encodeName(name);
+            name.prepend("sub/");
+        step.relative = model.folderEntry() + '/' + name;
         step.bytes = contents(serial, action.detail);
         step.skip = model.entry(step.relative) != ReferenceModel::Entry::Missing;
         break;
     }
     case ModelAction::MakeFolder:
-        step.relative =
-            model.folderEntry() + '/' + QFile::encodeName(pickFrom(FolderNames, action.pick));
+        step.relative = model.folderEntry() + '/' + pickFrom(FolderNames, action.pick);
         step.skip = model.entry(step.relative) != ReferenceModel::Entry::Missing;
         break;
     case ModelAction::RemoveFile:

@@ -15,9 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimerEvent>
+#include <cstdio>
 #include <fcntl.h>
+#include <ftw.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,13 +107,27 @@ bool isOutside(ModelAction::Kind kind)
     return kind >= ModelAction::AddFile;
 }
 
+// Removes a folder and everything in it, by the bytes of the names.
+void removeTree(const QByteArray &path)
+{
+    nftw(
+        path.constData(),
+        [](const char *entry, const struct stat *, int, FTW *) { return remove(entry); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
 // A change another program makes, on the real folder.
 void changeDisk(const ModelStep &step, const QByteArray &root, const QByteArray &staging)
 {
     const QByteArray path = root + '/' + step.relative;
+    // By the names' bytes throughout: not every name is valid UTF-8.
     const auto write = [](const QByteArray &where, const QByteArray &bytes) {
-        QFile file(QFile::decodeName(where));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        const int fd = open(where.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const bool whole = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) ==
+                           static_cast<ssize_t>(bytes.size());
+        return close(fd) == 0 && whole;
     };
     switch (step.kind) {
     case ModelAction::AddFile:
@@ -134,7 +151,7 @@ void changeDisk(const ModelStep &step, const QByteArray &root, const QByteArray 
         mkdir(path.constData(), 0755);
         break;
     case ModelAction::RemoveFolder:
-        QDir(QFile::decodeName(path)).removeRecursively();
+        removeTree(path);
         break;
     case ModelAction::RemakeFolder:
         mkdir(path.constData(), 0755);
@@ -326,6 +343,8 @@ ModelOutcome run(const ModelSequence &sequence, const FileServiceFactory &files)
     const QByteArray root = QFile::encodeName(dir.path());
     const QByteArray staging = QFile::encodeName(dir.filePath(u"staging"_s));
     mkdir(QFile::encodeName(folder).constData(), 0755);
+    // The temporary folder removes itself by text names, which miss those that are not UTF-8.
+    const auto removeAll = qScopeGuard([&root] { removeTree(root); });
 
     // The setup is made before the program starts, so both begin from the same files.
     FolderState start;

@@ -1,8 +1,7 @@
 #include "referencemodel.h"
 
+#include "modelnames.h"
 #include "platform/naturalorder.h"
-
-#include <QFile>
 
 namespace {
 
@@ -61,7 +60,10 @@ std::optional<QByteArray> ReferenceModel::relative(const QString &path) const
             normal = parentOf(normal);
             continue;
         }
-        normal += (normal.isEmpty() ? QByteArray() : QByteArray("/")) + QFile::encodeName(part);
+        const std::optional<QByteArray> bytes = ModelNames::encode(part);
+        if (!bytes)
+            return std::nullopt;
+        normal += (normal.isEmpty() ? QByteArray() : QByteArray("/")) + *bytes;
     }
     return normal;
 }
@@ -91,7 +93,7 @@ QStringList ReferenceModel::read(const QString &listed) const
         if (parentOf(path) == *where) {
             const QByteArray name = path.mid(where->isEmpty() ? 0 : where->size() + 1);
             if (!name.startsWith('.'))
-                names.append(QFile::decodeName(name));
+                names.append(ModelNames::decode(name));
         }
     }
     NaturalOrder::sort(names);
