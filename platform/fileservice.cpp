@@ -215,7 +215,12 @@ FileService::Result FileService::CopyFile(const QString &source, const QString &
     if (retried([&] { return calls_.lstat(to.constData(), &existing); }) == 0) {
         struct stat target = {};
         const bool resolves = retried([&] { return calls_.stat(to.constData(), &target); }) == 0;
-        if (resolves && sameFile(target, original))
+        // Only a link that leads nowhere may fail to resolve; any other failure
+        // leaves open whether the new name is the file itself, which the copy
+        // would then replace before the old name is removed.
+        if (!resolves && errno != ENOENT && errno != ELOOP)
+            return failure(errno);
+        if (sameFile(resolves ? target : existing, original))
             return Result::failure(u"The new name is the file itself."_s);
         if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
             return Result::failure(u"Something that is not a file has the new name."_s);

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void copy();
     void deleteFile_data();
     void deleteFile();
+    void copyOntoItselfUnresolvedIsRefused_data();
+    void copyOntoItselfUnresolvedIsRefused();
     void injectorCountsAndFailsTheChosenCall();
 };
 
@@ -136,6 +138,41 @@ void tst_FileFaults::deleteFile()
         QVERIFY2(run.result.ok || !run.result.reason.isEmpty(), where.constData());
         QVERIFY2(run.after == (run.result.ok ? clean.after : before), where.constData());
     }
+}
+
+void tst_FileFaults::copyOntoItselfUnresolvedIsRefused_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("error");
+    for (const auto &[error, name] : DiskErrors) {
+        // An interrupted look is made again; ENOENT is what a link to nowhere gives.
+        if (error == EINTR || error == ENOENT)
+            continue;
+        QTest::addRow("its own name, %s", name) << u"a.jpg"_s << error;
+        QTest::addRow("a link to it, %s", name) << u"l.jpg"_s << error;
+    }
+}
+
+void tst_FileFaults::copyOntoItselfUnresolvedIsRefused()
+{
+    // When the look at what the new name leads to fails, the new name may be
+    // the file itself: replacing it and then removing the old name would lose it.
+    QFETCH(QString, destination);
+    QFETCH(int, error);
+    const QTemporaryDir dir;
+    const QStringList before{u"a.jpg=A"_s, u"l.jpg@a.jpg"_s};
+    QVERIFY(FolderFixture::build(dir.path(), before));
+    FaultySystemCalls calls;
+    FileService files(calls);
+    // The first stat looks at the source, the second at the destination.
+    calls.failNext(FaultySystemCalls::Stat, 2, error);
+    const FileService::Result copied =
+        files.CopyFile(dir.filePath(u"a.jpg"_s), dir.filePath(destination), true);
+    QCOMPARE(calls.failed.size(), std::size_t(1));
+    QVERIFY(!copied.ok);
+    QVERIFY(!copied.destinationWritten);
+    QCOMPARE(copied.reason, QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(FolderFixture::describe(dir.path()), before);
 }
 
 void tst_FileFaults::injectorCountsAndFailsTheChosenCall()

@@ -179,6 +179,7 @@ void tst_WebEngineBrowser::whatIsNoFileNeverStopsTheView_data()
     QTest::newRow("socket") << u"socket"_s;
     QTest::newRow("folder") << u"folder"_s;
     QTest::newRow("text in a picture's name") << u"text"_s;
+    QTest::newRow("a picture cut short") << u"cut"_s;
 }
 
 void tst_WebEngineBrowser::whatIsNoFileNeverStopsTheView()
@@ -190,10 +191,17 @@ void tst_WebEngineBrowser::whatIsNoFileNeverStopsTheView()
     const QString path = dir.filePath(u"was.png"_s);
     const QByteArray encoded = QFile::encodeName(path);
     std::optional<FolderFixture::NoFile> replaced;
-    if (kind == u"text"_s) {
-        QFile text(path);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write("this is no picture");
+    if (kind == u"text"_s || kind == u"cut"_s) {
+        QFile made(path);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        if (kind == u"text"_s) {
+            made.write("this is no picture");
+        } else {
+            // The signature and the header of a PNG, and none of its pixels.
+            QFile whole(dir_.filePath(u"pic.png"_s));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            made.write(whole.read(40));
+        }
     } else {
         QVERIFY(replaced.emplace(encoded, kind).made());
     }
