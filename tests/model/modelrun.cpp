@@ -258,12 +258,26 @@ void predict(ReferenceModel &model, const ModelStep &step)
     }
 }
 
+// Whether the disk refused to remove a name every time the command tried:
+// the copy removes its temporary file once more after a failure, and can do
+// no more when the second removal fails too.
+bool removalsRefused(const RealProgram &real, std::size_t faultsBefore)
+{
+    int refused = 0;
+    for (std::size_t i = faultsBefore; i < real.calls.failed.size(); ++i) {
+        const auto place = static_cast<std::size_t>(real.calls.failed[i] - 1);
+        refused += real.calls.log[place] == FaultySystemCalls::Unlink ? 1 : 0;
+    }
+    return refused >= 2;
+}
+
 // What a Delete or Rename that a failing system call stopped may leave: the
 // state before it, the user told once, and for a rename the new name either
-// as it was or holding the whole copy; the old file intact in every case.
+// as it was or holding the whole copy; the old file intact in every case. A
+// temporary file stays only where the disk refused each try to remove it.
 ReferenceModel stoppedByAFault(const ReferenceModel &before, const ReferenceModel &normal,
                                const ModelStep &step, const RealProgram &real,
-                               const QByteArray &root)
+                               const QByteArray &root, bool temporaryMayStay)
 {
     ReferenceModel stopped = before;
     stopped.prompts = normal.prompts;
@@ -284,6 +298,13 @@ ReferenceModel stoppedByAFault(const ReferenceModel &before, const ReferenceMode
     const auto copied = disk.files.find(*destination);
     if (copied != disk.files.end() && copied->second == before.disk.files.at(*source))
         stopped.disk.files[*destination] = copied->second;
+    if (temporaryMayStay) {
+        for (const auto &[path, file] : disk.files) {
+            if (path.mid(path.lastIndexOf('/') + 1).startsWith(".lumora-copy-") &&
+                !before.disk.files.contains(path))
+                stopped.disk.files[path] = file;
+        }
+    }
     return stopped;
 }
 
@@ -402,7 +423,8 @@ ModelOutcome run(const ModelSequence &sequence, const FileServiceFactory &files)
                 const bool interruptedOnly = std::all_of(armed.begin(), armed.end(),
                                                          [](int error) { return error == EINTR; });
                 if (!why.isEmpty() && !interruptedOnly) {
-                    const ReferenceModel stopped = stoppedByAFault(before, model, step, real, root);
+                    const ReferenceModel stopped = stoppedByAFault(
+                        before, model, step, real, root, removalsRefused(real, faultsBefore));
                     const QString unclean = compare(real, stopped, root);
                     if (unclean.isEmpty())
                         model = stopped;
