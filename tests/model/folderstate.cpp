@@ -45,7 +45,7 @@ void readInto(FolderState &state, const QByteArray &root, const QByteArray &rela
         } else if (S_ISREG(info.st_mode)) {
             state.files[path] = {readBytes(full), (info.st_mode & S_IWUSR) == 0};
         } else {
-            state.files[path] = {"<not a file>", false};
+            state.others.insert(path);
         }
     }
 }
@@ -88,6 +88,13 @@ QString FolderState::difference(const FolderState &expected, const FolderState &
     for (const QByteArray &path : actual.folders) {
         if (!expected.folders.contains(path))
             return QStringLiteral("unexpected folder %1").arg(Printable::bytes(path));
+    }
+    if (expected.others != actual.others) {
+        QStringList names;
+        for (const QByteArray &path : actual.others)
+            names.append(Printable::bytes(path));
+        return QStringLiteral("what is neither file nor folder: %1")
+            .arg(names.join(QStringLiteral(", ")));
     }
     return {};
 }

@@ -20,12 +20,13 @@ struct FolderState
 
     std::map<QByteArray, File> files;
     std::set<QByteArray> folders;
+    // What is neither a file nor a folder: FIFOs and sockets.
+    std::set<QByteArray> others;
 
     bool operator==(const FolderState &) const = default;
 
     // Reads a real folder, hidden entries and sub-folders included, so that a
-    // temporary file left behind shows. Anything that is neither a file nor a
-    // folder is recorded as a file of unknown bytes.
+    // temporary file left behind shows.
     static FolderState read(const QByteArray &folder);
 
     // The first entry in which two states differ, for a failure message.

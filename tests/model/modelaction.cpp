@@ -232,6 +232,7 @@ ModelAction ModelAction::random(std::mt19937_64 &random)
                                                                           {MakeReadOnly, 2},
                                                                           {MakeWritable, 2},
                                                                           {MakeFolder, 1},
+                                                                          {PutNoFile, 2},
                                                                           {RemoveFolder, 1},
                                                                           {RemakeFolder, 1}}};
     int total = 0;
@@ -299,12 +300,14 @@ ModelStep ModelStep::resolve(ModelAction action, const ReferenceModel &model, in
     case ModelAction::RemoveFile:
     case ModelAction::ReplaceFile:
     case ModelAction::MakeReadOnly:
-    case ModelAction::MakeWritable: {
+    case ModelAction::MakeWritable:
+    case ModelAction::PutNoFile: {
         const std::vector<QByteArray> files = allFiles(model);
         step.skip = files.empty();
         if (!step.skip)
             step.relative = pickFrom(files, action.pick);
         step.bytes = contents(serial, action.detail);
+        step.noFile = static_cast<NoFile>(action.detail % 3);
         break;
     }
     case ModelAction::Fault:
@@ -357,6 +360,7 @@ QString ModelStep::describe(const QString &root) const
                                                                    u"make read-only"_s,
                                                                    u"make writable"_s,
                                                                    u"make folder"_s,
+                                                                   u"put what is no file at"_s,
                                                                    u"remove the folder"_s,
                                                                    u"re-make the folder"_s};
     const QString &name = Names[kind];
@@ -387,6 +391,9 @@ QString ModelStep::describe(const QString &root) const
     case ModelAction::MakeWritable:
     case ModelAction::MakeFolder:
         return name + u' ' + Printable::bytes(relative);
+    case ModelAction::PutNoFile:
+        return name + u' ' + Printable::bytes(relative) + u": "_s +
+               std::array{u"a FIFO"_s, u"a socket"_s, u"a folder"_s}[noFile];
     default:
         return name;
     }

@@ -30,6 +30,8 @@ struct ModelAction
         MakeReadOnly,
         MakeWritable,
         MakeFolder,
+        // A file's name taken by a FIFO, a socket or a folder.
+        PutNoFile,
         RemoveFolder,
         RemakeFolder,
         KindCount
@@ -54,6 +56,14 @@ struct ModelStep
     QByteArray bytes;    // what such a change writes
     bool yes = false;    // the answer to the replace question
     bool skip = false;   // nothing to do in this state
+    // What takes a file's name: a FIFO, a socket or a folder.
+    enum NoFile
+    {
+        Fifo,
+        Socket,
+        Folder
+    };
+    NoFile noFile = Fifo;
     // A fault: the faultNth call of kind faultCall (a FaultySystemCalls::Call)
     // from now fails with faultError.
     int faultCall = 0;

@@ -19,10 +19,13 @@
 #include <QTemporaryDir>
 #include <QTimerEvent>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -116,6 +119,23 @@ void removeTree(const QByteArray &path)
         FTW_DEPTH | FTW_PHYS);
 }
 
+// Whether a socket can be bound at the path, whose length has a limit of its own.
+bool fitsASocket(const QByteArray &path)
+{
+    return path.size() < qsizetype(sizeof(sockaddr_un::sun_path));
+}
+
+// Leaves a socket at the path, as a program that serves there and has ended does.
+void makeSocket(const QByteArray &path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    close(fd);
+}
+
 // A change another program makes, on the real folder.
 void changeDisk(const ModelStep &step, const QByteArray &root, const QByteArray &staging)
 {
@@ -150,6 +170,15 @@ void changeDisk(const ModelStep &step, const QByteArray &root, const QByteArray 
     case ModelAction::MakeFolder:
         mkdir(path.constData(), 0755);
         break;
+    case ModelAction::PutNoFile:
+        unlink(path.constData());
+        if (step.noFile == ModelStep::Folder)
+            mkdir(path.constData(), 0755);
+        else if (step.noFile == ModelStep::Socket && fitsASocket(path))
+            makeSocket(path);
+        else
+            mkfifo(path.constData(), 0644);
+        break;
     case ModelAction::RemoveFolder:
         removeTree(path);
         break;
@@ -180,10 +209,18 @@ void changeModel(const ModelStep &step, FolderState &disk)
     case ModelAction::RemakeFolder:
         disk.folders.insert(step.relative);
         break;
+    case ModelAction::PutNoFile:
+        disk.files.erase(step.relative);
+        if (step.noFile == ModelStep::Folder)
+            disk.folders.insert(step.relative);
+        else
+            disk.others.insert(step.relative);
+        break;
     case ModelAction::RemoveFolder: {
         const QByteArray below = step.relative + '/';
         std::erase_if(disk.files, [&](const auto &file) { return file.first.startsWith(below); });
         std::erase_if(disk.folders, [&](const QByteArray &path) { return path.startsWith(below); });
+        std::erase_if(disk.others, [&](const QByteArray &path) { return path.startsWith(below); });
         disk.folders.erase(step.relative);
         break;
     }

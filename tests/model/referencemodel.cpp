@@ -79,6 +79,8 @@ ReferenceModel::Entry ReferenceModel::entry(const QByteArray &relative) const
         return Entry::Folder;
     if (disk.files.contains(relative))
         return Entry::File;
+    if (disk.others.contains(relative))
+        return Entry::Other;
     const QByteArray parent = parentOf(relative);
     return parent.isEmpty() || disk.folders.contains(parent) ? Entry::Missing : Entry::BadParent;
 }
@@ -159,6 +161,7 @@ ReferenceModel::CopyResult ReferenceModel::copyFile(const QString &from, const Q
     case Entry::Missing:
         break;
     case Entry::Folder:
+    case Entry::Other:
     case Entry::BadParent:
         return {};
     }

@@ -31,6 +31,7 @@ public:
         Missing,
         File,
         Folder,
+        Other, // a FIFO or a socket
         BadParent
     };
     Entry entry(const QByteArray &relative) const;

@@ -94,10 +94,13 @@ void tst_BrowsingModel::aFailureIsShrunkAndReplayed()
     const ModelSequence shrunk = ModelRun::shrink(failing, faulty);
     const ModelOutcome outcome = ModelRun::run(shrunk, faulty);
     QVERIFY(outcome.failed);
-    // Showing a file takes a step and deleting it another; little else should remain.
+    // Showing a file takes a step and deleting or renaming it another (a
+    // rename removes the old name the same way); little else should remain.
     QVERIFY2(shrunk.actions.size() <= 3, qPrintable(outcome.transcript));
     QVERIFY2(shrunk.setup.size() <= 1, qPrintable(outcome.transcript));
-    QVERIFY2(outcome.transcript.contains(QStringLiteral("Delete")), qPrintable(outcome.transcript));
+    QVERIFY2(outcome.transcript.contains(QStringLiteral("Delete")) ||
+                 outcome.transcript.contains(QStringLiteral("Rename")),
+             qPrintable(outcome.transcript));
     QVERIFY(report(failing, faulty, 60).contains(QStringLiteral("LUMORA_MODEL_SEED=%1").arg(seed)));
 }
 
