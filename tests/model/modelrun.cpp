@@ -119,21 +119,19 @@ void removeTree(const QByteArray &path)
         FTW_DEPTH | FTW_PHYS);
 }
 
-// Whether a socket can be bound at the path, whose length has a limit of its own.
-bool fitsASocket(const QByteArray &path)
+// Leaves a socket at the path, as a program that served there and has ended
+// does; false when the path is too long for one.
+bool makeSocket(const QByteArray &path)
 {
-    return path.size() < qsizetype(sizeof(sockaddr_un::sun_path));
-}
-
-// Leaves a socket at the path, as a program that serves there and has ended does.
-void makeSocket(const QByteArray &path)
-{
+    if (path.size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
+        return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-    bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     close(fd);
+    return bound;
 }
 
 // A change another program makes, on the real folder.
@@ -174,9 +172,7 @@ void changeDisk(const ModelStep &step, const QByteArray &root, const QByteArray 
         unlink(path.constData());
         if (step.noFile == ModelStep::Folder)
             mkdir(path.constData(), 0755);
-        else if (step.noFile == ModelStep::Socket && fitsASocket(path))
-            makeSocket(path);
-        else
+        else if (step.noFile != ModelStep::Socket || !makeSocket(path))
             mkfifo(path.constData(), 0644);
         break;
     case ModelAction::RemoveFolder:
