@@ -218,7 +218,7 @@ FileService::Result FileService::CopyFile(const QString &source, const QString &
         // Only a link that leads nowhere may fail to resolve; any other failure
         // leaves open whether the new name is the file itself, which the copy
         // would then replace before the old name is removed.
-        if (!resolves && errno != ENOENT && errno != ELOOP)
+        if (!resolves && errno != ENOENT && errno != ENOTDIR && errno != ELOOP)
             return failure(errno);
         if (sameFile(resolves ? target : existing, original))
             return Result::failure(u"The new name is the file itself."_s);
