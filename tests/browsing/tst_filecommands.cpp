@@ -160,6 +160,13 @@ void tst_FileCommands::rename_data()
     QTest::newRow("symbolic link to the source")
         << QStringList{u"a.jpg=A"_s, u"l.jpg@a.jpg"_s} << QString() << u"l"_s << true
         << QStringList{u"a.jpg=A"_s, u"l.jpg@a.jpg"_s} << QString() << false << true;
+    // A link that leads nowhere is no file of the user's: it goes like any taken name.
+    QTest::newRow("link that leads nowhere")
+        << QStringList{u"a.jpg=A"_s, u"l.jpg@gone.jpg"_s} << QString() << u"l"_s << true
+        << QStringList{u"l.jpg=A"_s} << u"l.jpg"_s << true << false;
+    QTest::newRow("link through a file")
+        << QStringList{u"a.jpg=A"_s, u"l.jpg@a.jpg/x"_s} << QString() << u"l"_s << true
+        << QStringList{u"l.jpg=A"_s} << u"l.jpg"_s << true << false;
     QTest::newRow("hard link to the source")
         << QStringList{u"a.jpg=A"_s, u"h.jpg#a.jpg"_s} << QString() << u"h"_s << true
         << QStringList{u"a.jpg=A"_s, u"h.jpg=A"_s} << QString() << false << true;
