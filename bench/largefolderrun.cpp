@@ -9,8 +9,7 @@
 #include "bench/picturefixtures.h"
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
-
-#include <QWebEngineView>
+#include "platform/webbrowser.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +22,9 @@ constexpr int OpenedSpacing = 10;
 
 bool LargeFolderRun::run(const HarnessOptions &options)
 {
-    QObject::connect(rig_.view(), &QWebEngineView::loadFinished, rig_.view(), [this] { ++loads_; });
+    // Counted from the browser, whichever of its views shows the page.
+    QObject::connect(rig_.window().browser(), &WebBrowser::DownloadComplete, rig_.surface(),
+                     [this] { ++loads_; });
     rig_.start();
     if (!waitLoaded(options))
         return false;
@@ -88,8 +89,10 @@ bool LargeFolderRun::repetition(int r, const HarnessOptions &options)
         return false;
     }
     ResultLog::report(u"delete_ms"_s, deleteMs);
-    if (!BoundedWait::until([&] { return loads_ > loadsBefore; }, options.timeoutMs))
+    if (!BoundedWait::until([&] { return loads_ > loadsBefore; }, options.timeoutMs)) {
+        ResultLog::fail(u"the picture after the deleted one never loaded"_s);
         return false;
+    }
     return picturesStepped(r, options);
 }
 

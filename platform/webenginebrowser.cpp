@@ -3,25 +3,22 @@
 #include "platform/guardedpage.h"
 #include "platform/namecodec.h"
 #include "platform/picturefile.h"
+#include "platform/viewstack.h"
 #include "platform/webenginepane.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QGridLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     : WebBrowser(parentWidget), profile_(GuardedPage::createProfile(this)),
-      frame_(new QWidget(parentWidget))
+      frame_(new ViewStack(parentWidget))
 {
-    // Both views fill the frame, one over the other.
-    auto *layout = new QGridLayout(frame_);
-    layout->setContentsMargins(0, 0, 0, 0);
     shown_ = makePane();
     covered_ = makePane();
     cover(covered_);
-    frame_->setFocusProxy(shown_->view());
+    frame_->setShown(shown_->view());
 
     replayTimer_.setSingleShot(true);
     connect(&replayTimer_, &QTimer::timeout, this, &WebEngineBrowser::advanceReplay);
@@ -38,7 +35,7 @@ WebEnginePane *WebEngineBrowser::makePane()
     auto *view = new QWebEngineView(frame_);
     // Both views have the same guard and settings: only what is loaded differs.
     view->setPage(new GuardedPage(profile_, view));
-    static_cast<QGridLayout *>(frame_->layout())->addWidget(view, 0, 0);
+    frame_->addView(view);
 
     auto *pane = new WebEnginePane(view, this);
     // Only the view on show speaks for the browser; the covered one only gets ready.
@@ -104,9 +101,11 @@ void WebEngineBrowser::Navigate(const QString &address)
         return;
     }
     // A guess that turned out wrong, or a picture not ready yet, must not
-    // slow the load that is wanted now.
+    // slow the load that is wanted now: neither by loading on nor by being
+    // drawn again under it with every frame.
     if (covered_->isLoading())
         covered_->stop();
+    cover(covered_);
     requested_ = true;
     requestClock_.start();
     shown_->load(url);
@@ -157,8 +156,7 @@ void WebEngineBrowser::raisePrepared()
     QWebEngineView *view = shown_->view();
     view->setEnabled(true);
     view->show();
-    view->raise();
-    frame_->setFocusProxy(view);
+    frame_->setShown(view);
     if (hadFocus)
         view->setFocus();
     covered_->stop();

@@ -9,6 +9,7 @@
 
 class QWebEngineProfile;
 class QWebEngineView;
+class ViewStack;
 class WebEnginePane;
 
 // The web view over Qt WebEngine, showing guarded pages over a private
@@ -76,7 +77,7 @@ private:
 
     QWebEngineProfile *profile_ = nullptr;
     // The views belong to the widget they are shown in, which may delete it first.
-    QPointer<QWidget> frame_;
+    QPointer<ViewStack> frame_;
     WebEnginePane *shown_ = nullptr;
     WebEnginePane *covered_ = nullptr;
 

@@ -1,6 +1,8 @@
 #include "enginetestmain.h"
+#include "pagescript.h"
 #include "platform/webenginebrowser.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -10,7 +12,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWheelEvent>
+#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +52,8 @@ private Q_SLOTS:
     void changedFileIsShownAnew_data();
     void changedFileIsShownAnew();
     void inputReachesTheViewOnShow();
+    void keysAndWheelReachThePageOnShow();
+    void coveredViewIsLeftOutOfTheAccessibleTree();
 
 private:
     QString path(const QString &name) const { return dir_.filePath(name); }
@@ -55,6 +65,9 @@ private:
     // Navigates and waits until the browser is done; the log gets every event.
     void navigateAndLog(const QString &address, EventLog &log);
     void show(const QString &name);
+    // Has every view's page count the keys and wheel turns it gets.
+    void countInput();
+    QPair<int, int> inputCount(QWebEngineView *view);
 
     QTemporaryDir dir_;
     QWidget host_;
@@ -173,6 +186,7 @@ void tst_PreparedSteps::onlyPicturesArePrepared_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folder");
     QTest::addColumn<bool>("prepared");
 
     QImage picture(8, 8, QImage::Format_RGB32);
@@ -183,28 +197,38 @@ void tst_PreparedSteps::onlyPicturesArePrepared_data()
     picture.save(&buffer, "PNG");
     const QByteArray page = "<!doctype html><title>page</title><script>1</script>";
 
-    QTest::newRow("picture") << u"d.png"_s << png << true;
-    QTest::newRow("page") << u"d.html"_s << page << false;
-    QTest::newRow("page that starts as a picture") << u"e.html"_s << png + page << false;
+    QTest::newRow("picture") << u"d.png"_s << png << false << true;
+    QTest::newRow("page") << u"d.html"_s << page << false << false;
+    QTest::newRow("page that starts as a picture") << u"e.html"_s << png + page << false << false;
+    QTest::newRow("page named as a picture") << u"f.png"_s << page << false << false;
     QTest::newRow("svg") << u"d.svg"_s << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'/>")
-                         << false;
+                         << false << false;
+    QTest::newRow("folder named as a picture") << u"g.png"_s << QByteArray() << true << false;
 }
 
 void tst_PreparedSteps::onlyPicturesArePrepared()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(bool, folder);
     QFETCH(bool, prepared);
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    if (folder) {
+        QVERIFY(QDir(dir_.path()).mkpath(name));
+    } else {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+    }
 
+    // Every load a view starts, even one that would fail before it commits.
     QStringList loaded;
     const QObject scope;
     for (QWebEngineView *view : browser_->widget()->findChildren<QWebEngineView *>()) {
-        connect(view, &QWebEngineView::urlChanged, &scope,
-                [urls = &loaded](const QUrl &u) { urls->append(u.toString()); });
+        connect(view->page(), &QWebEnginePage::loadingChanged, &scope,
+                [urls = &loaded](const QWebEngineLoadingInfo &info) {
+                    urls->append(info.url().toString());
+                });
     }
     browser_->Prepare(path(name));
     if (prepared) {
@@ -222,12 +246,18 @@ void tst_PreparedSteps::changedFileIsShownAnew_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QColor>("expected");
+    QTest::addColumn<QString>("caption");
 
-    QTest::newRow("stepped past") << u"none"_s << u"c.png"_s << QColor(Qt::blue);
-    QTest::newRow("renamed") << u"rename"_s << u"b.png"_s << QColor();
-    QTest::newRow("deleted") << u"delete"_s << u"b.png"_s << QColor();
-    QTest::newRow("replaced") << u"replace"_s << u"b.png"_s << QColor(Qt::magenta);
-    QTest::newRow("rewritten, same size") << u"rewrite"_s << u"b.png"_s << QColor(Qt::yellow);
+    QTest::newRow("stepped past") << u"none"_s << u"c.png"_s << QColor(Qt::blue)
+                                  << u"c.png (64×48)"_s;
+    QTest::newRow("renamed") << u"rename"_s << u"b.png"_s << QColor() << QString();
+    QTest::newRow("deleted") << u"delete"_s << u"b.png"_s << QColor() << QString();
+    QTest::newRow("replaced") << u"replace"_s << u"b.png"_s << QColor(Qt::magenta)
+                              << u"b.png (64×48)"_s;
+    QTest::newRow("rewritten, same size")
+        << u"rewrite"_s << u"b.png"_s << QColor(Qt::yellow) << u"b.png (64×48)"_s;
+    QTest::newRow("rewritten in place, other size")
+        << u"resize"_s << u"b.png"_s << QColor(Qt::cyan) << u"b.png (80×60)"_s;
 }
 
 void tst_PreparedSteps::changedFileIsShownAnew()
@@ -235,6 +265,7 @@ void tst_PreparedSteps::changedFileIsShownAnew()
     QFETCH(QString, change);
     QFETCH(QString, target);
     QFETCH(QColor, expected);
+    QFETCH(QString, caption);
 
     browser_->Prepare(path(u"b.png"_s));
     QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
@@ -250,6 +281,18 @@ void tst_PreparedSteps::changedFileIsShownAnew()
         const qint64 size = QFileInfo(path(u"b.png"_s)).size();
         writePicture(u"b.png"_s, Qt::yellow);
         QCOMPARE(QFileInfo(path(u"b.png"_s)).size(), size);
+    } else if (change == u"resize") {
+        const QByteArray name = QFile::encodeName(path(u"b.png"_s));
+        struct stat before = {};
+        QCOMPARE(stat(name.constData(), &before), 0);
+        writePicture(u"b.png"_s, Qt::cyan, {80, 60});
+        // Only the size tells this file from the one that was read.
+        const std::array<timespec, 2> times{before.st_atim, before.st_mtim};
+        QCOMPARE(utimensat(AT_FDCWD, name.constData(), times.data(), 0), 0);
+        struct stat after = {};
+        QCOMPARE(stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(after.st_size != before.st_size);
     }
 
     EventLog log;
@@ -257,7 +300,7 @@ void tst_PreparedSteps::changedFileIsShownAnew()
     QCOMPARE(browser_->LocationURL(), url(target));
     if (expected.isValid()) {
         QTRY_COMPARE_WITH_TIMEOUT(centre(), expected, LoadMs);
-        QCOMPARE(browser_->LocationName(), target + u" (64×48)"_s);
+        QCOMPARE(browser_->LocationName(), caption);
     } else {
         // The engine's error page, not the picture that was there.
         QTest::qWait(200);
@@ -295,6 +338,84 @@ void tst_PreparedSteps::inputReachesTheViewOnShow()
     navigateAndLog(path(u"c.png"_s), log);
     QVERIFY(field_->hasFocus());
     QVERIFY(within(browser_->view(), host_.childAt(middle)));
+}
+
+void tst_PreparedSteps::countInput()
+{
+    for (QWebEngineView *view : browser_->widget()->findChildren<QWebEngineView *>()) {
+        runScript(view->page(), uR"(
+            window.keys = 0;
+            window.wheels = 0;
+            document.addEventListener('keydown', () => ++window.keys, true);
+            document.addEventListener('wheel', () => ++window.wheels, true);
+            true)"_s);
+    }
+}
+
+QPair<int, int> tst_PreparedSteps::inputCount(QWebEngineView *view)
+{
+    const QVariantList counts =
+        runScript(view->page(), u"[window.keys || 0, window.wheels || 0]"_s).toList();
+    return {counts.value(0).toInt(), counts.value(1).toInt()};
+}
+
+void tst_PreparedSteps::keysAndWheelReachThePageOnShow()
+{
+    browser_->widget()->setFocus();
+    browser_->Prepare(path(u"b.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
+    EventLog log;
+    navigateAndLog(path(u"b.png"_s), log);
+    QWebEngineView *const shown = browser_->view();
+    // The view shown before, now covered again, gets the next picture ready.
+    browser_->Prepare(path(u"c.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"c.png"_s), LoadMs);
+    countInput();
+
+    // Through the window, as the window system hands them over.
+    QWindow *const window = host_.windowHandle();
+    QTest::keyClick(window, Qt::Key_A);
+    const QPointF middle = browser_->widget()->mapTo(&host_, browser_->widget()->rect().center());
+    QWheelEvent wheel(middle, host_.mapToGlobal(middle), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window, &wheel);
+    QTRY_COMPARE_WITH_TIMEOUT(inputCount(shown), qMakePair(1, 1), LoadMs);
+    QCOMPARE(inputCount(coveredView()), qMakePair(0, 0));
+}
+
+void tst_PreparedSteps::coveredViewIsLeftOutOfTheAccessibleTree()
+{
+    const auto reachable = [](QAccessibleInterface *root, QObject *target) {
+        QList<QAccessibleInterface *> open{root};
+        while (!open.isEmpty()) {
+            QAccessibleInterface *const node = open.takeLast();
+            if (node->object() == target)
+                return true;
+            for (int i = 0; i < node->childCount(); ++i) {
+                if (QAccessibleInterface *child = node->child(i))
+                    open.append(child);
+            }
+        }
+        return false;
+    };
+    QAccessibleInterface *const top = QAccessible::queryAccessibleInterface(&host_);
+    QAccessibleInterface *const frame = QAccessible::queryAccessibleInterface(browser_->widget());
+    // Before a step and after it, when the view that was on show is covered.
+    for (const QString &next : {u"b.png"_s, u"c.png"_s}) {
+        browser_->Prepare(path(next));
+        QTRY_VERIFY_WITH_TIMEOUT(isPrepared(next), LoadMs);
+        QVERIFY(reachable(top, browser_->view()));
+        QVERIFY(!reachable(top, coveredView()));
+        QCOMPARE(frame->childCount(), 1);
+        QCOMPARE(frame->indexOfChild(QAccessible::queryAccessibleInterface(coveredView())), -1);
+        // Nor is it found under the pointer.
+        const QPoint middle = browser_->widget()->mapToGlobal(browser_->widget()->rect().center());
+        QAccessibleInterface *const pointed = frame->childAt(middle.x(), middle.y());
+        QVERIFY(pointed && pointed->object() == browser_->view());
+
+        EventLog log;
+        navigateAndLog(path(next), log);
+    }
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_PreparedSteps)

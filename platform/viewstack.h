@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QAccessibleInterface;
+
+// Views laid one over another, each filling the stack, of which one is on
+// show. The others may be drawn under it, but keys, the focus and assistive
+// tools reach the one on show alone.
+class ViewStack : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ViewStack(QWidget *parent);
+
+    void addView(QWidget *view);
+    // Makes view, one of the stack's, the one on show: raised over the
+    // others and the stack's focus proxy.
+    void setShown(QWidget *view);
+    QWidget *shown() const { return shown_; }
+
+private:
+    static QAccessibleInterface *accessibleFor(const QString &className, QObject *object);
+
+    QPointer<QWidget> shown_;
+};
