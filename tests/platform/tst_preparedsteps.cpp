@@ -298,6 +298,8 @@ void tst_PreparedSteps::changedFileIsShownAnew()
     EventLog log;
     navigateAndLog(path(target), log);
     QCOMPARE(browser_->LocationURL(), url(target));
+    // A guess not taken is put out of sight, not drawn again under the load.
+    QVERIFY(!coveredView()->isVisible());
     if (expected.isValid()) {
         QTRY_COMPARE_WITH_TIMEOUT(centre(), expected, LoadMs);
         QCOMPARE(browser_->LocationName(), caption);
@@ -385,33 +387,23 @@ void tst_PreparedSteps::keysAndWheelReachThePageOnShow()
 
 void tst_PreparedSteps::coveredViewIsLeftOutOfTheAccessibleTree()
 {
-    const auto reachable = [](QAccessibleInterface *root, QObject *target) {
-        QList<QAccessibleInterface *> open{root};
-        while (!open.isEmpty()) {
-            QAccessibleInterface *const node = open.takeLast();
-            if (node->object() == target)
-                return true;
-            for (int i = 0; i < node->childCount(); ++i) {
-                if (QAccessibleInterface *child = node->child(i))
-                    open.append(child);
-            }
-        }
-        return false;
-    };
+    // Only the stack's own face and the window's are asked: the engine's
+    // faces are compared, never called.
     QAccessibleInterface *const top = QAccessible::queryAccessibleInterface(&host_);
     QAccessibleInterface *const frame = QAccessible::queryAccessibleInterface(browser_->widget());
+    QVERIFY(top->indexOfChild(frame) >= 0);
     // Before a step and after it, when the view that was on show is covered.
     for (const QString &next : {u"b.png"_s, u"c.png"_s}) {
         browser_->Prepare(path(next));
         QTRY_VERIFY_WITH_TIMEOUT(isPrepared(next), LoadMs);
-        QVERIFY(reachable(top, browser_->view()));
-        QVERIFY(!reachable(top, coveredView()));
+        QAccessibleInterface *const shown = QAccessible::queryAccessibleInterface(browser_->view());
+        QAccessibleInterface *const covered = QAccessible::queryAccessibleInterface(coveredView());
         QCOMPARE(frame->childCount(), 1);
-        QCOMPARE(frame->indexOfChild(QAccessible::queryAccessibleInterface(coveredView())), -1);
+        QCOMPARE(frame->child(0), shown);
+        QCOMPARE(frame->indexOfChild(covered), -1);
         // Nor is it found under the pointer.
         const QPoint middle = browser_->widget()->mapToGlobal(browser_->widget()->rect().center());
-        QAccessibleInterface *const pointed = frame->childAt(middle.x(), middle.y());
-        QVERIFY(pointed && pointed->object() == browser_->view());
+        QCOMPARE(frame->childAt(middle.x(), middle.y()), shown);
 
         EventLog log;
         navigateAndLog(path(next), log);
