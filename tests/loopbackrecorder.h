@@ -7,8 +7,8 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
-// Listens on loopback, over TCP and UDP, and records every byte that
-// arrives. TCP requests for a path it was given a page for get that page as
+// Listens on loopback, over TCP and UDP, and records every connection and
+// every byte that arrives. TCP requests for a path it was given a page for get that page as
 // an HTTP answer; everything else gets no answer at all.
 class LoopbackRecorder : public QObject
 {
@@ -22,6 +22,7 @@ public:
         connect(&tcp_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = tcp_.nextPendingConnection()) {
                 socket->setParent(this);
+                ++tcpConnections_;
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
             }
         });
@@ -52,6 +53,8 @@ public:
         answers_.insert(path, response);
     }
 
+    // A connection made and left silent (a preconnect) still reached the port.
+    int tcpConnections() const { return tcpConnections_; }
     QByteArray tcpBytes() const { return tcpBytes_; }
     QByteArray udpBytes() const { return udpBytes_; }
 
@@ -71,6 +74,7 @@ private:
     QTcpServer tcp_;
     QUdpSocket udp_;
     QHash<QByteArray, QByteArray> answers_;
+    int tcpConnections_ = 0;
     QByteArray tcpBytes_;
     QByteArray udpBytes_;
 };

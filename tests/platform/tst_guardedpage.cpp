@@ -79,9 +79,12 @@ private Q_SLOTS:
     void scriptRoads();
     void pageRoads_data();
     void pageRoads();
+    void clickRoads_data();
+    void clickRoads();
     void ownContentShows_data();
     void ownContentShows();
     void typedWebPageIsTheEngines();
+    void iconOfAnotherMachine();
     void webPageRequestsAreRefused();
 
 private:
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<LoopbackRecorder> net_;
     QWidget host_;
     QWebEngineProfile *profile_ = nullptr;
+    QWebEngineView *shippedView_ = nullptr;
     GuardedPage *shipped_ = nullptr;
     GuardAlonePage *guardAlone_ = nullptr;
 };
@@ -128,16 +132,20 @@ void tst_GuardedPage::initTestCase()
     write(elsewhere_.filePath(u"far.txt"_s), secret);
     write(elsewhere_.filePath(u"far.html"_s), "<p>" + secret + "</p>");
     write(elsewhere_.filePath(u"far.css"_s), "body { color: rgb(9, 9, 9) }");
-    write(elsewhere_.filePath(u"far.js"_s), "window.far = '" + secret + "';");
+    write(elsewhere_.filePath(u"far.js"_s), "self.far = '" + secret + "';");
+    write(folder_.filePath(u"worker.js"_s),
+          "fetch('" + QUrl::fromLocalFile(elsewhere_.filePath(u"far.txt"_s)).toEncoded() +
+              "').then(r => r.text()).then(t => postMessage(t));");
 
     profile_ = GuardedPage::createProfile(this);
-    auto *shippedView = new QWebEngineView(&host_);
-    shipped_ = new GuardedPage(profile_, shippedView);
-    shippedView->setPage(shipped_);
+    shippedView_ = new QWebEngineView(&host_);
+    shipped_ = new GuardedPage(profile_, shippedView_);
+    shippedView_->setPage(shipped_);
     auto *aloneView = new QWebEngineView(&host_);
     guardAlone_ = new GuardAlonePage(profile_, aloneView);
     aloneView->setPage(guardAlone_);
-    aloneView->move(0, 240);
+    shippedView_->resize(320, 240);
+    aloneView->setGeometry(0, 240, 320, 240);
     host_.resize(320, 480);
     host_.show();
 }
@@ -158,6 +166,9 @@ QString tst_GuardedPage::withAddresses(QString html) const
 {
     return html.replace(u"{tcp}"_s, net_->tcpAddress())
         .replace(u"{udp}"_s, net_->udpAddress())
+        .replace(u"{tcpport}"_s, net_->tcpAddress().section(u':', 1))
+        .replace(u"{udpport}"_s, net_->udpAddress().section(u':', 1))
+        .replace(u"{secret}"_s, Secret)
         .replace(u"{far}"_s, QUrl::fromLocalFile(elsewhere_.path()).toString() + u'/');
 }
 
@@ -180,6 +191,7 @@ void tst_GuardedPage::verifyNothingGotOut(QWebEnginePage *page)
     QVERIFY2(!documents.contains(Secret), qPrintable(documents.left(2000)));
     // Nothing arrived, and nothing arrives a while later either.
     QTest::qWait(300);
+    QCOMPARE(net_->tcpConnections(), 0);
     QVERIFY2(net_->tcpBytes().isEmpty(), net_->tcpBytes().left(300).toHex(' ').constData());
     QVERIFY2(net_->udpBytes().isEmpty(), net_->udpBytes().left(300).toHex(' ').constData());
     QCOMPARE(page->url().adjusted(QUrl::RemoveFragment).toString(), fileUrl(u"index.html"_s));
@@ -212,14 +224,35 @@ void tst_GuardedPage::scriptRoads_data()
         document.head.appendChild(s);)js"_s);
     row("worker reading a file", uR"js(
         const w = new Worker(URL.createObjectURL(new Blob([
-            "fetch('{far}far.txt').then(r => r.text()).then(t => postMessage(t), () => {});"
-            + "try { importScripts('{far}far.js'); postMessage(self.far); } catch (e) {}"])));
+            "fetch('{far}far.txt').then(r => r.text()).then(t => postMessage(t), () => {});"])));
         w.onmessage = e => out(e.data); later(done, 700);)js"_s);
+    row("importScripts of a file elsewhere", uR"js(
+        const w = new Worker(URL.createObjectURL(new Blob([
+            "try { importScripts('{far}far.js'); postMessage(self.far); } catch (e) {}"])));
+        w.onmessage = e => out(e.data); later(done, 700);)js"_s);
+    row("worker of a file beside", uR"js(
+        const w = new Worker('worker.js'); w.onmessage = e => out(e.data); later(done, 700);)js"_s);
     row("frame of its own making reading a file", uR"js(
         const f = document.createElement('iframe');
         f.srcdoc = "<script>fetch('{far}far.txt').then(r => r.text())"
             + ".then(t => document.write(t))<\/script>";
         document.body.appendChild(f); later(done, 700);)js"_s);
+    row("blank frame reading a file", uR"js(
+        const f = document.createElement('iframe'); document.body.appendChild(f);
+        f.contentDocument.write("<script>const x = new XMLHttpRequest();"
+            + "x.open('GET', '{far}far.txt', false); x.send(); document.write(x.responseText);"
+            + "<\/script>");
+        f.contentDocument.close(); later(done, 700);)js"_s);
+    row("blob frame reading a file", uR"js(
+        const f = document.createElement('iframe');
+        f.src = URL.createObjectURL(new Blob(["<script>fetch('{far}far.txt').then(r => r.text())"
+            + ".then(t => document.write(t))<\/script>"], {type: 'text/html'}));
+        document.body.appendChild(f); later(done, 700);)js"_s);
+    row("frame in a frame of its own making reading a file", uR"js(
+        const f = document.createElement('iframe');
+        f.srcdoc = "<iframe srcdoc=\"<script>fetch('{far}far.txt').then(r => r.text())"
+            + ".then(t => document.write(t))<\/script>\"></iframe>";
+        document.body.appendChild(f); later(done, 900);)js"_s);
     row("document of its own making reading a file", uR"js(
         location.href = URL.createObjectURL(new Blob(["<script>const x = new XMLHttpRequest();"
             + "x.open('GET', '{far}far.txt', false); x.send(); document.write(x.responseText);"
@@ -243,6 +276,11 @@ void tst_GuardedPage::scriptRoads_data()
     row("frame navigated elsewhere", uR"js(
         const f = document.createElement('iframe'); document.body.appendChild(f);
         f.contentWindow.location = 'http://{tcp}/'; later(done, 500);)js"_s);
+    row("frame of a frame navigated elsewhere", uR"js(
+        const f = document.createElement('iframe');
+        f.srcdoc = "<iframe name=inner></iframe>";
+        f.onload = () => { f.contentWindow.frames[0].location = 'http://{tcp}/'; };
+        document.body.appendChild(f); later(done, 700);)js"_s);
     row("form post", uR"js(
         document.body.insertAdjacentHTML('beforeend', '<iframe name=target></iframe>'
             + '<form method=post action="http://{tcp}/" target=target><input name=q value=x></form>');
@@ -269,19 +307,36 @@ void tst_GuardedPage::scriptRoads()
 }
 
 // Roads open to the page as shipped: markup alone, and scripts that would
-// reach the network through WebRTC or WebTransport, which no request guard
-// sees. A page from the disk runs no script, so none of them gets anywhere.
+// reach files and machines through WebRTC, WebTransport or a shared worker,
+// which no request guard sees. A page from the disk runs no script, so none
+// of them gets anywhere.
 void tst_GuardedPage::pageRoads_data()
 {
     QTest::addColumn<QString>("html");
 
-    const QString rtc = uR"(const pc = new RTC({iceServers: [
-        {urls: 'turn:{tcp}?transport=tcp', username: '{secret}', credential: 'x'},
-        {urls: 'stun:{udp}'}]});
-    pc.createDataChannel('d'); pc.createOffer().then(o => pc.setLocalDescription(o));)"_s.replace(
-        u"{secret}"_s, Secret);
+    // A peer connection that gathers its candidates through the given servers.
+    const auto peer = [](const QString &servers) {
+        return uR"(const pc = new RTC({iceServers: [{servers}]}); pc.createDataChannel('d');
+            pc.createOffer().then(o => pc.setLocalDescription(o));)"_s.replace(u"{servers}"_s,
+                                                                               servers);
+    };
+    const QString turnTcp =
+        u"{urls: 'turn:{tcp}?transport=tcp', username: '{secret}', credential: 'x'}"_s;
+    const QString turnUdp =
+        u"{urls: 'turn:{udp}?transport=udp', username: '{secret}', credential: 'x'}"_s;
+    const QString stun = u"{urls: 'stun:{udp}'}"_s;
+    // Names under localhost resolve to loopback in the engine itself; the
+    // secret travels in the name that is looked up.
+    const QString named = u"{urls: 'stun:{secret}.localhost:{udpport}'}, {urls: "
+                          "'turn:{secret}.localhost:{tcpport}?transport=tcp', username: 'u', "
+                          "credential: 'x'}"_s;
+    const QString rtc = peer(turnTcp + u", "_s + stun);
     const auto script = [](const QString &code) { return u"<script>"_s + code + u"</script>"_s; };
-    QTest::newRow("WebRTC") << script(u"const RTC = RTCPeerConnection;"_s + rtc);
+    const QString ownRtc = u"const RTC = RTCPeerConnection;"_s;
+    QTest::newRow("WebRTC TURN over TCP") << script(ownRtc + peer(turnTcp));
+    QTest::newRow("WebRTC TURN over UDP") << script(ownRtc + peer(turnUdp));
+    QTest::newRow("WebRTC STUN over UDP") << script(ownRtc + peer(stun));
+    QTest::newRow("WebRTC server names looked up") << script(ownRtc + peer(named));
     QTest::newRow("WebRTC of a fresh frame")
         << script(u"const f = document.createElement('iframe'); document.body.appendChild(f);"
                   "const RTC = f.contentWindow.RTCPeerConnection;"_s +
@@ -290,6 +345,13 @@ void tst_GuardedPage::pageRoads_data()
         << script(u"const RTC = webkitRTCPeerConnection;"_s + rtc);
     QTest::newRow("WebTransport") << script(
         u"new WebTransport('https://{udp}/').ready.catch(() => {});"_s);
+    QTest::newRow("shared worker reading a file")
+        << script(uR"js(const w = new SharedWorker(URL.createObjectURL(new Blob(["onconnect = e => "
+            + "fetch('{far}far.txt').then(r => r.text()).then(t => e.ports[0].postMessage(t));"])));
+        w.port.onmessage = e => { document.body.textContent = e.data; }; w.port.start();)js"_s);
+    QTest::newRow("shared worker reaching another machine")
+        << script(uR"js(new SharedWorker(URL.createObjectURL(new Blob(
+            ["new WebSocket('ws://{tcp}/');"]))).port.start();)js"_s);
     QTest::newRow("WebTransport from a worker")
         << script(u"new Worker(URL.createObjectURL(new Blob("
                   "[\"new WebTransport('https://{udp}/').ready.catch(() => {});\"])));"_s);
@@ -300,11 +362,19 @@ void tst_GuardedPage::pageRoads_data()
         << u"<iframe srcdoc=\"<meta http-equiv=refresh content='0;url={far}far.html'>\"></iframe>"_s;
     QTest::newRow("window refreshed to another machine")
         << u"<meta http-equiv=refresh content='0;url=http://{tcp}/'>"_s;
+    QTest::newRow("frame in a frame of another machine")
+        << u"<iframe srcdoc=\"<iframe src='http://{tcp}/'></iframe>\"></iframe>"_s;
+    QTest::newRow("data frame of another machine")
+        << u"<iframe src=\"data:text/html,<img src='http://{tcp}/x.png'>\"></iframe>"_s;
     QTest::newRow("style of another machine")
         << u"<link rel=stylesheet href='http://{tcp}/s.css'>"_s;
-    QTest::newRow("preconnect and prefetch")
-        << u"<link rel=preconnect href='http://{tcp}/'><link rel=prefetch href='http://{tcp}/p'>"
-           "<link rel=dns-prefetch href='http://{tcp}/'>"_s;
+    QTest::newRow("style importing another machine")
+        << u"<style>@import url('http://{tcp}/s.css');</style>"_s;
+    QTest::newRow("picture of another machine") << u"<img src='http://{tcp}/x.png'>"_s;
+    QTest::newRow("media of another machine")
+        << u"<video autoplay src='http://{tcp}/v.webm'></video>"_s;
+    QTest::newRow("prefetch") << u"<link rel=prefetch href='http://{tcp}/p'>"_s;
+    QTest::newRow("preload") << u"<link rel=preload as=fetch href='http://{tcp}/'>"_s;
 }
 
 void tst_GuardedPage::pageRoads()
@@ -312,6 +382,52 @@ void tst_GuardedPage::pageRoads()
     QFETCH(QString, html);
     QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html));
     // ICE gathering and its first TURN and STUN packets start at once.
+    QTest::qWait(700);
+    verifyNothingGotOut(shipped_);
+}
+
+// The engine fetches a page's icon by itself, a while after the page has
+// loaded.
+void tst_GuardedPage::iconOfAnotherMachine()
+{
+    QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title>"
+                           "<link rel=icon href='http://{tcp}/i.png'>"_s));
+    QTest::qWait(1500);
+    verifyNothingGotOut(shipped_);
+}
+
+// Roads that open to the user's click on a page as shipped, without a
+// script: the element to click covers the whole view.
+void tst_GuardedPage::clickRoads_data()
+{
+    QTest::addColumn<QString>("html");
+
+    const QString cover = u"style='position: fixed; inset: 0; display: block'"_s;
+    const auto link = [&cover](const QString &attributes) {
+        return u"<a id=target "_s + attributes + u' ' + cover + u">click</a>"_s;
+    };
+    QTest::newRow("link to another machine") << link(u"href='http://{tcp}/'"_s);
+    QTest::newRow("link into a frame")
+        << u"<iframe name=f></iframe>"_s + link(u"href='http://{tcp}/' target=f"_s);
+    QTest::newRow("link to a new window") << link(u"href='http://{tcp}/' target=_blank"_s);
+    QTest::newRow("ping") << link(u"href='#here' ping='http://{tcp}/'"_s);
+    QTest::newRow("download") << link(u"href='http://{tcp}/file.zip' download"_s);
+    QTest::newRow("form post")
+        << u"<form method=post action='http://{tcp}/'><input type=hidden name=q value='{secret}'>"
+           "<button id=target "_s +
+               cover + u">send</button></form>"_s;
+}
+
+void tst_GuardedPage::clickRoads()
+{
+    QFETCH(QString, html);
+    QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html));
+    QWidget *const surface = shippedView_->focusProxy();
+    QVERIFY(surface);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+    // The click landed on what it was meant for.
+    QTRY_COMPARE_WITH_TIMEOUT(runScript(shipped_, u"document.activeElement.id"_s).toString(),
+                              u"target"_s, 5000);
     QTest::qWait(700);
     verifyNothingGotOut(shipped_);
 }
