@@ -1,30 +1,11 @@
 #include "platform/guardedpage.h"
 
+#include "platform/enginerefusals.h"
 #include "platform/filekind.h"
 #include "platform/requestguard.h"
 
-#include <QAuthenticator>
-#include <QWebEngineCertificateError>
-#include <QWebEngineClientCertificateSelection>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
-#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
-#include <QtGlobal>
-
-#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-#include <QWebEngineDesktopMediaRequest>
-#include <QWebEngineWebAuthUxRequest>
-#endif
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-#include <QWebEnginePermission>
-#endif
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-#include <QWebEngineQuotaRequest>
-#endif
 
 GuardedPage::GuardedPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
@@ -46,7 +27,7 @@ GuardedPage::GuardedPage(QWebEngineProfile *profile, QObject *parent)
     s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
-    refuseRequests();
+    new EngineRefusals(this);
     // A navigation that ends without a new document (a download, a refusal)
     // leaves the one on show, which must keep its own setting.
     connect(this, &QWebEnginePage::loadFinished, this, [this] {
@@ -60,8 +41,7 @@ QWebEngineProfile *GuardedPage::createProfile(QObject *parent)
     profile->setUrlRequestInterceptor(new RequestGuard(profile));
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
-                     [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    EngineRefusals::refuseDownloads(profile);
     return profile;
 }
 
@@ -88,51 +68,7 @@ bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
 
 QWebEnginePage *GuardedPage::createWindow(WebWindowType)
 {
+    // No window is made; the engine then asks for one through a request,
+    // which the refusals leave unopened.
     return nullptr;
-}
-
-void GuardedPage::refuseRequests()
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    connect(this, &QWebEnginePage::permissionRequested, this,
-            [](QWebEnginePermission permission) { permission.deny(); });
-#else
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, Feature feature) {
-                setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            });
-#endif
-#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    connect(this, &QWebEnginePage::desktopMediaRequested, this,
-            [](const QWebEngineDesktopMediaRequest &request) { request.cancel(); });
-    connect(this, &QWebEnginePage::webAuthUxRequested, this,
-            [](QWebEngineWebAuthUxRequest *request) { request->cancel(); });
-#endif
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    connect(this, &QWebEnginePage::quotaRequested, this,
-            [](QWebEngineQuotaRequest request) { request.reject(); });
-#endif
-    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::fullScreenRequested, this,
-            [](QWebEngineFullScreenRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::certificateError, this,
-            [](const QWebEngineCertificateError &error) {
-                QWebEngineCertificateError refused = error;
-                refused.rejectCertificate();
-            });
-    connect(this, &QWebEnginePage::selectClientCertificate, this,
-            [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
-    // A null authenticator cancels the request; one left as it came would be
-    // answered with empty credentials, again at every refusal.
-    connect(this, &QWebEnginePage::authenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
-    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator, const QString &) {
-                *authenticator = QAuthenticator();
-            });
-    // With no window made, nothing can open in one.
-    connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest &) {});
 }

@@ -4,17 +4,15 @@
 
 class QWebEngineProfile;
 
-// A web page that keeps documents from the disk to themselves and answers
-// every request the engine puts to the program, refusing each: permissions
-// (camera, microphone, screen, location, notifications, clipboard), file
-// system access, protocol handlers, new windows, full screen, certificate
-// errors, logins, client certificates, storage quota, and downloads through
-// its profile.
+// A web page that keeps documents from the disk to themselves and refuses
+// every request the engine puts to the program (EngineRefusals), downloads
+// through its profile included.
 //
-// A document from the disk runs no script: a page script could reach the
-// network through WebRTC, which no request guard ever sees, and the engine
-// gives every fresh frame its own untouched copy of the constructors. The
-// engine's own folder listings and web pages keep their scripts.
+// A document from the disk runs no script: a page script could reach files
+// and the network through WebRTC, WebTransport or a shared worker, which no
+// request guard ever sees, and the engine gives every fresh frame its own
+// untouched copy of the constructors. The engine's own folder listings and
+// web pages keep their scripts.
 //
 // Every view of the program shows one of these pages, over one profile made
 // by createProfile():
@@ -37,7 +35,4 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
-
-private:
-    void refuseRequests();
 };

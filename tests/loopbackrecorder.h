@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -17,6 +18,9 @@ class LoopbackRecorder : public QObject
 public:
     LoopbackRecorder()
     {
+        // Loopback is reached directly, whatever proxy the test sets up.
+        tcp_.setProxy(QNetworkProxy::NoProxy);
+        udp_.setProxy(QNetworkProxy::NoProxy);
         tcp_.listen(QHostAddress::LocalHost);
         udp_.bind(QHostAddress::LocalHost);
         connect(&tcp_, &QTcpServer::newConnection, this, [this] {

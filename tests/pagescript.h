@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 // Runs a script in a page and waits, within a bound, for its result. The
 // script runs in a world of its own, beside the page's: it sees the page's
@@ -21,4 +22,21 @@ inline QVariant runScript(QWebEnginePage *page, const QString &script,
     if (!QTest::qWaitFor([&] { return done; }, 5000))
         qWarning("script did not answer");
     return result;
+}
+
+// Clicks the middle of the view until a script of the program finds that
+// the page took the click (probe yields true): the first frames after a load
+// may not take input yet.
+inline bool clickPage(QWebEngineView *view, const QString &probe)
+{
+    QWebEnginePage *const page = view->page();
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        QWidget *const surface = view->focusProxy();
+        if (surface == nullptr)
+            return false;
+        QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+        if (QTest::qWaitFor([&] { return runScript(page, probe).toBool(); }, 200))
+            return true;
+    }
+    return false;
 }

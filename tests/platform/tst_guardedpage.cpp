@@ -422,12 +422,7 @@ void tst_GuardedPage::clickRoads()
 {
     QFETCH(QString, html);
     QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html));
-    QWidget *const surface = shippedView_->focusProxy();
-    QVERIFY(surface);
-    QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
-    // The click landed on what it was meant for.
-    QTRY_COMPARE_WITH_TIMEOUT(runScript(shipped_, u"document.activeElement.id"_s).toString(),
-                              u"target"_s, 5000);
+    QVERIFY(clickPage(shippedView_, u"document.activeElement.id === 'target'"_s));
     QTest::qWait(700);
     verifyNothingGotOut(shipped_);
 }
