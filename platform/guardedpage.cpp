@@ -16,6 +16,7 @@ GuardedPage::GuardedPage(QWebEngineProfile *profile, QObject *parent)
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
@@ -30,9 +31,7 @@ GuardedPage::GuardedPage(QWebEngineProfile *profile, QObject *parent)
     new EngineRefusals(this);
     // A navigation that ends without a new document (a download, a refusal)
     // leaves the one on show, which must keep its own setting.
-    connect(this, &QWebEnginePage::loadFinished, this, [this] {
-        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, runsScripts(url()));
-    });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { prepareFor(url()); });
 }
 
 QWebEngineProfile *GuardedPage::createProfile(QObject *parent)
@@ -62,8 +61,21 @@ bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     if (!byUser && !RequestGuard::isWebAddress(this->url()) && !url.isLocalFile())
         return false;
     // Set before the document commits, so that it starts as it must run.
-    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, runsScripts(url));
+    prepareFor(url);
     return true;
+}
+
+void GuardedPage::prepareFor(const QUrl &url)
+{
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, runsScripts(url));
+    // An address of a scheme the engine does not know goes to whichever
+    // program the desktop has for it, and from there anywhere: a web page's
+    // link may, on the user's click, as in any browser; a page from the disk
+    // may not, not even into one of its frames.
+    settings()->setUnknownUrlSchemePolicy(
+        RequestGuard::isWebAddress(url)
+            ? QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction
+            : QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
 QWebEnginePage *GuardedPage::createWindow(WebWindowType)

@@ -35,4 +35,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
+
+private:
+    // Settles what the document at this address may do, before it commits.
+    void prepareFor(const QUrl &url);
 };

@@ -3,6 +3,7 @@
 #include "pagescript.h"
 #include "platform/guardedpage.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -72,7 +73,12 @@ class tst_GuardedPage : public QObject
 {
     Q_OBJECT
 
+public Q_SLOTS:
+    // Where the desktop would have opened an address in another program.
+    void openElsewhere(const QUrl &url) { openedElsewhere_.append(url); }
+
 private Q_SLOTS:
+    void cleanupTestCase();
     void initTestCase();
     void init();
     void scriptRoads_data();
@@ -84,6 +90,7 @@ private Q_SLOTS:
     void ownContentShows_data();
     void ownContentShows();
     void typedWebPageIsTheEngines();
+    void webPageLinksToOtherPrograms();
     void iconOfAnotherMachine();
     void webPageRequestsAreRefused();
 
@@ -106,6 +113,7 @@ private:
     QWebEngineView *shippedView_ = nullptr;
     GuardedPage *shipped_ = nullptr;
     GuardAlonePage *guardAlone_ = nullptr;
+    QList<QUrl> openedElsewhere_;
 };
 
 void tst_GuardedPage::write(const QString &path, const QByteArray &content)
@@ -148,6 +156,12 @@ void tst_GuardedPage::initTestCase()
     aloneView->setGeometry(0, 240, 320, 240);
     host_.resize(320, 480);
     host_.show();
+    QDesktopServices::setUrlHandler(u"lumora-elsewhere"_s, this, "openElsewhere");
+}
+
+void tst_GuardedPage::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(u"lumora-elsewhere"_s);
 }
 
 void tst_GuardedPage::init()
@@ -160,6 +174,7 @@ void tst_GuardedPage::init()
     }
     net_ = std::make_unique<LoopbackRecorder>();
     QVERIFY(net_->isListening());
+    openedElsewhere_.clear();
 }
 
 QString tst_GuardedPage::withAddresses(QString html) const
@@ -192,6 +207,7 @@ void tst_GuardedPage::verifyNothingGotOut(QWebEnginePage *page)
     // Nothing arrived, and nothing arrives a while later either.
     QTest::qWait(300);
     QCOMPARE(net_->tcpConnections(), 0);
+    QCOMPARE(openedElsewhere_, QList<QUrl>());
     QVERIFY2(net_->tcpBytes().isEmpty(), net_->tcpBytes().left(300).toHex(' ').constData());
     QVERIFY2(net_->udpBytes().isEmpty(), net_->udpBytes().left(300).toHex(' ').constData());
     QCOMPARE(page->url().adjusted(QUrl::RemoveFragment).toString(), fileUrl(u"index.html"_s));
@@ -410,6 +426,9 @@ void tst_GuardedPage::clickRoads_data()
     QTest::newRow("link into a frame")
         << u"<iframe name=f></iframe>"_s + link(u"href='http://{tcp}/' target=f"_s);
     QTest::newRow("link to a new window") << link(u"href='http://{tcp}/' target=_blank"_s);
+    QTest::newRow("link to another program") << link(u"href='lumora-elsewhere:{secret}'"_s);
+    QTest::newRow("link to another program in a frame")
+        << u"<iframe name=f></iframe>"_s + link(u"href='lumora-elsewhere:{secret}' target=f"_s);
     QTest::newRow("ping") << link(u"href='#here' ping='http://{tcp}/'"_s);
     QTest::newRow("download") << link(u"href='http://{tcp}/file.zip' download"_s);
     QTest::newRow("form post")
@@ -477,6 +496,19 @@ void tst_GuardedPage::typedWebPageIsTheEngines()
     // And the way back to the disk closes behind it.
     QVERIFY(load(shipped_, u"<title>page</title><script>document.title = 'ran'</script>"_s));
     QCOMPARE(shipped_->title(), u"page"_s);
+}
+
+// As in any browser, the user's click on a web page's link of a scheme the
+// engine does not know opens the program the desktop has for it.
+void tst_GuardedPage::webPageLinksToOtherPrograms()
+{
+    net_->serve("/", "<!doctype html><title>web</title><a id=target href='lumora-elsewhere:x' "
+                     "style='position: fixed; inset: 0'>x</a>");
+    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
+    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
+    QVERIFY(finished.wait(20000));
+    QVERIFY(clickPage(shippedView_, u"document.activeElement.id === 'target'"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(openedElsewhere_, QList<QUrl>{QUrl(u"lumora-elsewhere:x"_s)}, 5000);
 }
 
 // Whatever a web page asks of the program is refused, each with an answer.
