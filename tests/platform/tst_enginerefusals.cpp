@@ -257,7 +257,7 @@ void tst_EngineRefusals::certificateError()
     page_->load(QUrl(u"https://127.0.0.1:%1/"_s.arg(server.serverPort())));
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.first().first().toBool(), false);
-    QVERIFY(asked.size() >= 1);
+    QVERIFY(!asked.isEmpty());
     QTest::qWait(500);
     QVERIFY2(received.isEmpty(), received.constData());
 }
