@@ -9,8 +9,8 @@
 #include <QUdpSocket>
 
 // Listens on loopback, over TCP and UDP, and records every connection and
-// every byte that arrives. TCP requests for a path it was given a page for get that page as
-// an HTTP answer; everything else gets no answer at all.
+// every byte that arrives. TCP requests for a path it was given a page for
+// get that page as an HTTP answer; everything else gets no answer at all.
 class LoopbackRecorder : public QObject
 {
     Q_OBJECT

@@ -42,11 +42,43 @@ qpPF
 // A host that is not loopback, so that the engine asks the proxy for it.
 constexpr auto ProxiedUrl = "http://lumora.example/";
 
+// Serves TLS on loopback with a certificate that no authority signed, and
+// records every byte that arrives through it.
+class TlsRecorder : public QSslServer
+{
+    Q_OBJECT
+
+public:
+    TlsRecorder()
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setPrivateKey(QSslKey(QByteArray(Key), QSsl::Ec));
+        configuration.setLocalCertificate(QSslCertificate(QByteArray(Certificate)));
+        setSslConfiguration(configuration);
+        setProxy(QNetworkProxy::NoProxy);
+        listen(QHostAddress::LocalHost);
+        connect(this, &QSslServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this,
+                        [this, socket] { received_ += socket->readAll(); });
+            }
+        });
+    }
+
+    QByteArray received() const { return received_; }
+
+private:
+    QByteArray received_;
+};
+
 // A page that lets every request through to the refusals: what the engine
 // would turn down by its settings alone is switched on, and a file picker
 // picks the file it was given without asking anybody.
 class AskingPage : public QWebEnginePage
 {
+    Q_OBJECT
+
 public:
     AskingPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
     {
@@ -236,22 +268,8 @@ void tst_EngineRefusals::download()
 // must never reach it.
 void tst_EngineRefusals::certificateError()
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setPrivateKey(QSslKey(QByteArray(Key), QSsl::Ec));
-    configuration.setLocalCertificate(QSslCertificate(QByteArray(Certificate)));
-    QSslServer server;
-    server.setProxy(QNetworkProxy::NoProxy);
-    server.setSslConfiguration(configuration);
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    QByteArray received;
-    connect(&server, &QSslServer::pendingConnectionAvailable, this, [&] {
-        while (QTcpSocket *socket = server.nextPendingConnection()) {
-            socket->setParent(&server);
-            connect(socket, &QTcpSocket::readyRead, this,
-                    [&received, socket] { received += socket->readAll(); });
-        }
-    });
-
+    TlsRecorder server;
+    QVERIFY(server.isListening());
     QSignalSpy asked(page_, &QWebEnginePage::certificateError);
     QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
     page_->load(QUrl(u"https://127.0.0.1:%1/"_s.arg(server.serverPort())));
@@ -259,7 +277,7 @@ void tst_EngineRefusals::certificateError()
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(!asked.isEmpty());
     QTest::qWait(500);
-    QVERIFY2(received.isEmpty(), received.constData());
+    QVERIFY2(server.received().isEmpty(), server.received().constData());
 }
 
 void tst_EngineRefusals::login()
