@@ -78,6 +78,13 @@ void GuardedPage::prepareFor(const QUrl &url)
             : QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
+void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                           const QString &)
+{
+    // What a page writes to its console is the page's business: it reaches
+    // neither the terminal nor a log.
+}
+
 QWebEnginePage *GuardedPage::createWindow(WebWindowType)
 {
     // No window is made; the engine then asks for one through a request,

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void ownContentShows();
     void typedWebPageIsTheEngines();
     void webPageLinksToOtherPrograms();
+    void webPageConsoleStaysQuiet();
     void iconOfAnotherMachine();
     void webPageRequestsAreRefused();
 
@@ -496,6 +497,42 @@ void tst_GuardedPage::typedWebPageIsTheEngines()
     // And the way back to the disk closes behind it.
     QVERIFY(load(shipped_, u"<title>page</title><script>document.title = 'ran'</script>"_s));
     QCOMPARE(shipped_->title(), u"page"_s);
+}
+
+namespace {
+
+// What reached the message handler from pages' consoles; a handler is a
+// plain function, so the lines live here.
+QStringList &consoleLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepConsoleLines(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (qstrcmp(context.category, "js") == 0)
+        consoleLines().append(message);
+}
+
+} // namespace
+
+// A web page's console messages are not printed: a program that works
+// prints nothing.
+void tst_GuardedPage::webPageConsoleStaysQuiet()
+{
+    net_->serve("/", R"(<!doctype html><script>console.log('said'); console.error('shouted');
+        document.title = 'done';</script>)");
+    consoleLines().clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepConsoleLines);
+    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
+    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
+    const bool loaded = finished.wait(20000);
+    QTest::qWait(200);
+    qInstallMessageHandler(before);
+    QVERIFY(loaded);
+    QCOMPARE(shipped_->title(), u"done"_s);
+    QVERIFY2(consoleLines().isEmpty(), qPrintable(consoleLines().join(u'\n')));
 }
 
 // As in any browser, the user's click on a web page's link of a scheme the
