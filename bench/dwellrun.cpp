@@ -2,7 +2,6 @@
 
 #include "bench/boundedwait.h"
 #include "bench/harnessoptions.h"
-#include "bench/picturefixtures.h"
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
 
@@ -13,34 +12,25 @@ DwellRun::DwellRun(std::function<void(int picture)> show, ShownProbe &probe)
 {
 }
 
-bool DwellRun::showAndWait(int picture, const HarnessOptions &options)
-{
-    probe_.arm(PictureFixtures::tint(picture, options.pictures));
-    show_(picture);
-    if (BoundedWait::until([this] { return probe_.shown(); }, options.timeoutMs))
-        return true;
-    ResultLog::fail(u"picture %1 never showed"_s.arg(picture));
-    return false;
-}
-
 bool DwellRun::run(const HarnessOptions &options)
 {
-    if (!showAndWait(0, options))
+    if (!probe_.showAndWait(0, options, show_))
         return false;
     for (int step = 1; step <= options.timedSteps; ++step) {
         const int picture = step % options.pictures;
         BoundedWait::settle(options.dwellMs);
-        if (!showAndWait(picture, options))
+        if (!probe_.showAndWait(picture, options, show_))
             return false;
         ResultLog::report(options.figure + u"_ms"_s, probe_.elapsedMs());
         if (!options.back)
             continue;
         BoundedWait::settle(options.dwellMs);
-        if (!showAndWait((picture + options.pictures - 1) % options.pictures, options))
+        if (!probe_.showAndWait((picture + options.pictures - 1) % options.pictures, options,
+                                show_))
             return false;
         ResultLog::report(options.figure + u"_back_ms"_s, probe_.elapsedMs());
         BoundedWait::settle(options.dwellMs);
-        if (!showAndWait(picture, options))
+        if (!probe_.showAndWait(picture, options, show_))
             return false;
     }
     return true;

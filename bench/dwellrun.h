@@ -22,8 +22,6 @@ public:
     bool run(const HarnessOptions &options);
 
 private:
-    bool showAndWait(int picture, const HarnessOptions &options);
-
     std::function<void(int picture)> show_;
     ShownProbe &probe_;
 };

@@ -1,10 +1,17 @@
 #include "bench/shownprobe.h"
 
+#include "bench/boundedwait.h"
+#include "bench/harnessoptions.h"
+#include "bench/picturefixtures.h"
+#include "bench/resultlog.h"
+
 #include <QImage>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QWidget>
 #include <cstdlib>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,6 +42,17 @@ void ShownProbe::arm(const QColor &tint)
     shown_ = false;
     clock_.start();
     poll_.start();
+}
+
+bool ShownProbe::showAndWait(int picture, const HarnessOptions &options,
+                             const std::function<void(int picture)> &show)
+{
+    arm(PictureFixtures::tint(picture, options.pictures));
+    show(picture);
+    if (BoundedWait::until([this] { return shown_; }, options.timeoutMs))
+        return true;
+    ResultLog::fail(u"picture %1 never showed"_s.arg(picture));
+    return false;
 }
 
 void ShownProbe::hookFrames()

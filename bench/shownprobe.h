@@ -4,8 +4,10 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class QWidget;
+struct HarnessOptions;
 
 // Tells when a picture is on the screen: the navigation has finished and the
 // pixels at the centre of the widget that shows it carry the picture's tint.
@@ -21,6 +23,11 @@ public:
 
     // Starts waiting for a picture of the given tint, from now.
     void arm(const QColor &tint);
+    // Arms for the fixture picture of that number, has show() start its
+    // navigation and waits until it is on the screen; false, with a failure
+    // reported, if it never showed in time.
+    bool showAndWait(int picture, const HarnessOptions &options,
+                     const std::function<void(int picture)> &show);
     // The navigation started since arm() has finished.
     void markLoaded();
     bool shown() const { return shown_; }

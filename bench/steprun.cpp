@@ -2,7 +2,6 @@
 
 #include "bench/boundedwait.h"
 #include "bench/harnessoptions.h"
-#include "bench/picturefixtures.h"
 #include "bench/processmemory.h"
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
@@ -23,27 +22,16 @@ StepRun::StepRun(std::function<void(int picture)> show, ShownProbe &probe)
 {
 }
 
-bool StepRun::showAndWait(int step, const HarnessOptions &options)
-{
-    const int picture = step % options.pictures;
-    probe_.arm(PictureFixtures::tint(picture, options.pictures));
-    show_(picture);
-    if (BoundedWait::until([this] { return probe_.shown(); }, options.timeoutMs))
-        return true;
-    ResultLog::fail(u"picture %1 never showed"_s.arg(picture));
-    return false;
-}
-
 bool StepRun::run(const HarnessOptions &options)
 {
     const qint64 self = QCoreApplication::applicationPid();
-    if (!showAndWait(0, options))
+    if (!probe_.showAndWait(0, options, show_))
         return false;
     BoundedWait::settle(SettleMs);
     ResultLog::report(u"memory_one_kb"_s, double(ProcessMemory::treePssKb(self)));
 
     for (int step = 1; step <= options.steps; ++step) {
-        if (!showAndWait(step, options))
+        if (!probe_.showAndWait(step % options.pictures, options, show_))
             return false;
         if (step <= options.timedSteps)
             ResultLog::report(u"step_ms"_s, probe_.elapsedMs());

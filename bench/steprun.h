@@ -20,8 +20,6 @@ public:
     bool run(const HarnessOptions &options);
 
 private:
-    bool showAndWait(int step, const HarnessOptions &options);
-
     std::function<void(int picture)> show_;
     ShownProbe &probe_;
 };
