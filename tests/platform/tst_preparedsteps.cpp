@@ -164,6 +164,8 @@ void tst_PreparedSteps::preparedStepReportsAsALoad()
     QTRY_COMPARE(centre(), QColor(Qt::green));
 
     show(u"a.png"_s);
+    // The load may end before the view has drawn over the green picture.
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::red), LoadMs);
     QWebEngineView *const before = browser_->view();
     browser_->Prepare(path(u"b.png"_s));
     QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
