@@ -5,6 +5,7 @@
 #include "bench/picturefixtures.h"
 #include "bench/resultlog.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -49,8 +50,13 @@ bool ShownProbe::showAndWait(int picture, const HarnessOptions &options,
 {
     arm(PictureFixtures::tint(picture, options.pictures));
     show(picture);
-    if (BoundedWait::until([this] { return shown_; }, options.timeoutMs))
+    if (BoundedWait::until([this] { return shown_; }, options.timeoutMs)) {
+        // What the program let go of during the step goes now, as it would
+        // once its own event loop took over again: the harness drives it
+        // from inside one call, where deferred deletions would wait forever.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return true;
+    }
     ResultLog::fail(u"picture %1 never showed"_s.arg(picture));
     return false;
 }
@@ -59,6 +65,7 @@ void ShownProbe::hookFrames()
 {
     // The engine draws into a Qt Quick widget that stands in for each view.
     const QList<QQuickWidget *> drawn = surface_->findChildren<QQuickWidget *>();
+    hooked_.removeAll(nullptr);
     for (QQuickWidget *widget : drawn) {
         if (hooked_.contains(widget))
             continue;

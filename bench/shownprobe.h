@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -40,7 +41,7 @@ private:
     bool centreMatches() const;
 
     QWidget *surface_;
-    QList<QObject *> hooked_;
+    QList<QPointer<QObject>> hooked_;
     QTimer poll_;
     QColor tint_;
     QElapsedTimer clock_;
