@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <utility>
 
 WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     : WebBrowser(parentWidget), profile_(GuardedPage::createProfile(this)),
@@ -17,7 +18,9 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
 {
     shown_ = makePane();
     covered_ = makePane();
+    behind_ = makePane();
     cover(covered_);
+    cover(behind_);
     frame_->setShown(shown_->view());
 
     replayTimer_.setSingleShot(true);
@@ -50,7 +53,7 @@ WebEnginePane *WebEngineBrowser::makePane()
     connect(pane, &WebEnginePane::loadFinished, this, [this, pane](bool ok) {
         if (pane == shown_)
             onLoadFinished(ok);
-        else
+        else if (pane == covered_)
             onPreparedLoaded(ok);
     });
     connect(pane, &WebEnginePane::titleChanged, this, [this, pane] {
@@ -97,7 +100,11 @@ void WebEngineBrowser::Navigate(const QString &address)
     cancelReplay();
     const QUrl url = urlFromAddress(address);
     if (covered_->holds(url)) {
-        raisePrepared();
+        raise(covered_);
+        return;
+    }
+    if (behind_->holds(url)) {
+        raise(behind_);
         return;
     }
     // A guess that turned out wrong, or a picture not ready yet, must not
@@ -116,17 +123,39 @@ void WebEngineBrowser::Prepare(const QString &address)
     const QUrl url = urlFromAddress(address);
     if (url == shown_->view()->url() || covered_->isLoading(url))
         return;
+    if (behind_->holds(url)) {
+        // Back and forth between two pictures: the one behind comes next.
+        std::swap(covered_, behind_);
+        behind_->stop();
+    }
     if (covered_->holds(url)) {
+        cover(behind_);
         showCovered();
         return;
     }
     covered_->stop();
     if (!PictureFile::isPicture(PictureFile::localPath(url)))
         return;
+    renewCovered();
     // Loaded while hidden, a picture is drawn in one go once shown; shown
     // while it arrives, it would be drawn again band by band.
     cover(covered_);
     covered_->load(url);
+}
+
+void WebEngineBrowser::renewCovered()
+{
+    if (covered_->requested().isEmpty())
+        return;
+    // Each picture gets ready in a page of its own. A page's renderer keeps
+    // what it decoded for as long as it lives, so two views that lived on
+    // would between them hold twice the caches of one; a page let go takes
+    // its renderer with it.
+    WebEnginePane *const used = covered_;
+    covered_ = makePane();
+    cover(covered_);
+    used->view()->deleteLater();
+    used->deleteLater();
 }
 
 void WebEngineBrowser::onPreparedLoaded(bool ok)
@@ -143,7 +172,7 @@ void WebEngineBrowser::showCovered()
     view->show();
 }
 
-void WebEngineBrowser::raisePrepared()
+void WebEngineBrowser::raise(WebEnginePane *pane)
 {
     previousName_ = LocationName();
     previousUrl_ = LocationURL();
@@ -151,16 +180,26 @@ void WebEngineBrowser::raisePrepared()
     const bool hadFocus = focus && shown_->view()->isAncestorOf(focus);
 
     WebEnginePane *const previous = shown_;
-    shown_ = covered_;
-    covered_ = previous;
+    shown_ = pane;
+    if (pane == covered_) {
+        // The picture left stays ready for a step back; the one kept for
+        // that before is done with and gets the next picture ready.
+        covered_ = behind_;
+        behind_ = previous;
+    } else {
+        // Back a step: the picture left is where a step forward leads again.
+        behind_ = covered_;
+        covered_ = previous;
+    }
     QWebEngineView *view = shown_->view();
     view->setEnabled(true);
     view->show();
     frame_->setShown(view);
     if (hadFocus)
         view->setFocus();
-    covered_->stop();
+    previous->stop();
     cover(covered_);
+    cover(behind_);
 
     requested_ = false;
     loading_ = false;

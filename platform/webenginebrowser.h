@@ -15,11 +15,12 @@ class WebEnginePane;
 // The web view over Qt WebEngine, showing guarded pages over a private
 // profile that keeps nothing on disk.
 //
-// Two views share the profile. One is on show; the other, covered by it, may
-// hold the picture that the caller said comes next, already drawn. When
-// Navigate asks for exactly that picture and its file is unchanged, the
-// covered view is raised instead of loading anew, and the two events follow
-// with the same names and addresses an ordinary load would have given.
+// Three views share the profile. One is on show; the covered one may hold
+// the picture that the caller said comes next, already drawn; the one behind
+// keeps, out of sight, the picture shown before the last step. When Navigate
+// asks for exactly one of those pictures and its file is unchanged, that
+// view is raised instead of loading anew, and the two events follow with the
+// same names and addresses an ordinary load would have given.
 class WebEngineBrowser : public WebBrowser
 {
     Q_OBJECT
@@ -65,8 +66,11 @@ private:
 
     WebEnginePane *makePane();
     void cover(WebEnginePane *pane);
+    // Gives the covered view a fresh page if it has shown or loaded one.
+    void renewCovered();
     void showCovered();
-    void raisePrepared();
+    // Puts a view that holds the address asked for on show.
+    void raise(WebEnginePane *pane);
     void advanceReplay();
     void cancelReplay();
     void onLoadStarted();
@@ -80,6 +84,9 @@ private:
     QPointer<ViewStack> frame_;
     WebEnginePane *shown_ = nullptr;
     WebEnginePane *covered_ = nullptr;
+    // The view that showed the picture before the last raise, kept out of
+    // sight for a step back.
+    WebEnginePane *behind_ = nullptr;
 
     bool requested_ = false;
     QElapsedTimer requestClock_;

@@ -7,8 +7,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <array>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -54,12 +57,17 @@ private Q_SLOTS:
     void inputReachesTheViewOnShow();
     void keysAndWheelReachThePageOnShow();
     void coveredViewIsLeftOutOfTheAccessibleTree();
+    void stepBackRaisesThePictureLeft();
+    void changedFileLeftBehindIsShownAnew();
+    void usedPageGoesWithItsRenderer();
 
 private:
     QString path(const QString &name) const { return dir_.filePath(name); }
     QString url(const QString &name) const { return QUrl::fromLocalFile(path(name)).toString(); }
     void writePicture(const QString &name, const QColor &tint, QSize size = {64, 48});
-    QWebEngineView *coveredView() const;
+    // Every view but the one on show.
+    QList<QWebEngineView *> otherViews() const;
+    QWebEngineView *preparedView(const QString &name) const;
     bool isPrepared(const QString &name) const;
     QColor centre() const;
     // Navigates and waits until the browser is done; the log gets every event.
@@ -103,11 +111,19 @@ void tst_PreparedSteps::writePicture(const QString &name, const QColor &tint, QS
     QVERIFY(picture.save(path(name)));
 }
 
-QWebEngineView *tst_PreparedSteps::coveredView() const
+QList<QWebEngineView *> tst_PreparedSteps::otherViews() const
 {
-    const QList<QWebEngineView *> views = browser_->widget()->findChildren<QWebEngineView *>();
-    for (QWebEngineView *view : views) {
-        if (view != browser_->view())
+    QList<QWebEngineView *> views = browser_->widget()->findChildren<QWebEngineView *>();
+    views.removeAll(browser_->view());
+    return views;
+}
+
+QWebEngineView *tst_PreparedSteps::preparedView(const QString &name) const
+{
+    // Drawn under the view on show; one let go may linger until the event
+    // loop deletes it, but out of sight.
+    for (QWebEngineView *view : otherViews()) {
+        if (view->url().toString() == url(name) && view->isVisible())
             return view;
     }
     return nullptr;
@@ -115,8 +131,7 @@ QWebEngineView *tst_PreparedSteps::coveredView() const
 
 bool tst_PreparedSteps::isPrepared(const QString &name) const
 {
-    const QWebEngineView *covered = coveredView();
-    return covered->url().toString() == url(name) && covered->isVisible();
+    return preparedView(name) != nullptr;
 }
 
 QColor tst_PreparedSteps::centre() const
@@ -301,7 +316,8 @@ void tst_PreparedSteps::changedFileIsShownAnew()
     navigateAndLog(path(target), log);
     QCOMPARE(browser_->LocationURL(), url(target));
     // A guess not taken is put out of sight, not drawn again under the load.
-    QVERIFY(!coveredView()->isVisible());
+    for (const QWebEngineView *view : otherViews())
+        QVERIFY(!view->isVisible());
     if (expected.isValid()) {
         QTRY_COMPARE_WITH_TIMEOUT(centre(), expected, LoadMs);
         QCOMPARE(browser_->LocationName(), caption);
@@ -322,13 +338,13 @@ void tst_PreparedSteps::inputReachesTheViewOnShow()
     QTRY_VERIFY(within(browser_->view(), QApplication::focusWidget()));
     browser_->Prepare(path(u"b.png"_s));
     QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
-    QVERIFY(!coveredView()->isEnabled());
+    QVERIFY(!preparedView(u"b.png"_s)->isEnabled());
 
     EventLog log;
     navigateAndLog(path(u"b.png"_s), log);
-    QWebEngineView *const covered = coveredView();
     QVERIFY(within(browser_->view(), QApplication::focusWidget()));
-    QVERIFY(!covered->isEnabled());
+    for (const QWebEngineView *view : otherViews())
+        QVERIFY(!view->isEnabled());
     QCOMPARE(browser_->widget()->focusProxy(), browser_->view());
     // The mouse and the wheel go to the widget under the pointer.
     const QPoint middle = browser_->widget()->geometry().center();
@@ -384,7 +400,8 @@ void tst_PreparedSteps::keysAndWheelReachThePageOnShow()
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(window, &wheel);
     QTRY_COMPARE_WITH_TIMEOUT(inputCount(shown), qMakePair(1, 1), LoadMs);
-    QCOMPARE(inputCount(coveredView()), qMakePair(0, 0));
+    for (QWebEngineView *view : otherViews())
+        QCOMPARE(inputCount(view), qMakePair(0, 0));
 }
 
 void tst_PreparedSteps::coveredViewIsLeftOutOfTheAccessibleTree()
@@ -399,10 +416,10 @@ void tst_PreparedSteps::coveredViewIsLeftOutOfTheAccessibleTree()
         browser_->Prepare(path(next));
         QTRY_VERIFY_WITH_TIMEOUT(isPrepared(next), LoadMs);
         QAccessibleInterface *const shown = QAccessible::queryAccessibleInterface(browser_->view());
-        QAccessibleInterface *const covered = QAccessible::queryAccessibleInterface(coveredView());
         QCOMPARE(frame->childCount(), 1);
         QCOMPARE(frame->child(0), shown);
-        QCOMPARE(frame->indexOfChild(covered), -1);
+        for (QWebEngineView *view : otherViews())
+            QCOMPARE(frame->indexOfChild(QAccessible::queryAccessibleInterface(view)), -1);
         // Nor is it found under the pointer.
         const QPoint middle = browser_->widget()->mapToGlobal(browser_->widget()->rect().center());
         QCOMPARE(frame->childAt(middle.x(), middle.y()), shown);
@@ -410,6 +427,84 @@ void tst_PreparedSteps::coveredViewIsLeftOutOfTheAccessibleTree()
         EventLog log;
         navigateAndLog(path(next), log);
     }
+}
+
+void tst_PreparedSteps::stepBackRaisesThePictureLeft()
+{
+    // Names no view has held yet, so that the first steps are ordinary loads.
+    writePicture(u"d.png"_s, Qt::yellow);
+    writePicture(u"e.png"_s, Qt::cyan);
+    show(u"e.png"_s);
+    EventLog ordinary;
+    navigateAndLog(path(u"d.png"_s), ordinary);
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::yellow), LoadMs);
+
+    browser_->Prepare(path(u"e.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"e.png"_s), LoadMs);
+    QWebEngineView *const left = browser_->view();
+    EventLog forward;
+    navigateAndLog(path(u"e.png"_s), forward);
+    QWebEngineView *const ahead = browser_->view();
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::cyan), LoadMs);
+
+    EventLog back;
+    navigateAndLog(path(u"d.png"_s), back);
+    QCOMPARE(browser_->view(), left);
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::yellow), LoadMs);
+    QCOMPARE(back.early, 0);
+    QCOMPARE(back.entries, ordinary.entries);
+
+    // A step forward again finds the picture where it was left.
+    browser_->Prepare(path(u"e.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"e.png"_s), LoadMs);
+    QCOMPARE(preparedView(u"e.png"_s), ahead);
+    navigateAndLog(path(u"e.png"_s), forward);
+    QCOMPARE(browser_->view(), ahead);
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::cyan), LoadMs);
+}
+
+void tst_PreparedSteps::changedFileLeftBehindIsShownAnew()
+{
+    browser_->Prepare(path(u"b.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
+    QWebEngineView *const left = browser_->view();
+    EventLog log;
+    navigateAndLog(path(u"b.png"_s), log);
+    const qint64 size = QFileInfo(path(u"a.png"_s)).size();
+    writePicture(u"a.png"_s, Qt::yellow);
+    QCOMPARE(QFileInfo(path(u"a.png"_s)).size(), size);
+
+    navigateAndLog(path(u"a.png"_s), log);
+    QVERIFY(browser_->view() != left);
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::yellow), LoadMs);
+}
+
+void tst_PreparedSteps::usedPageGoesWithItsRenderer()
+{
+    writePicture(u"d.png"_s, Qt::yellow);
+    browser_->Prepare(path(u"b.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
+    const QPointer<QWebEnginePage> used = browser_->view()->page();
+    const qint64 renderer = used->renderProcessPid();
+    QVERIFY(renderer > 0);
+    EventLog log;
+    navigateAndLog(path(u"b.png"_s), log);
+    browser_->Prepare(path(u"c.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"c.png"_s), LoadMs);
+    navigateAndLog(path(u"c.png"_s), log);
+
+    // Two steps on, the view that showed a.png gets d.png ready in a page of
+    // its own; the page that showed a.png goes, and its renderer with it.
+    browser_->Prepare(path(u"d.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"d.png"_s), LoadMs);
+    QVERIFY(preparedView(u"d.png"_s)->page() != used);
+    QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(kill(pid_t(renderer), 0) != 0, LoadMs);
+    QCOMPARE(otherViews().size(), 2);
+
+    navigateAndLog(path(u"d.png"_s), log);
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::yellow), LoadMs);
+    QCOMPARE(log.early, 0);
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_PreparedSteps)
