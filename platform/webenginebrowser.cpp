@@ -113,6 +113,8 @@ void WebEngineBrowser::Navigate(const QString &address)
     if (covered_->isLoading())
         covered_->stop();
     cover(covered_);
+    // The picture behind is now two steps back, where no step back leads.
+    renew(behind_);
     requested_ = true;
     requestClock_.start();
     shown_->load(url);
@@ -136,24 +138,24 @@ void WebEngineBrowser::Prepare(const QString &address)
     covered_->stop();
     if (!PictureFile::isPicture(PictureFile::localPath(url)))
         return;
-    renewCovered();
+    // Each picture gets ready in a page of its own.
+    renew(covered_);
     // Loaded while hidden, a picture is drawn in one go once shown; shown
     // while it arrives, it would be drawn again band by band.
     cover(covered_);
     covered_->load(url);
 }
 
-void WebEngineBrowser::renewCovered()
+void WebEngineBrowser::renew(WebEnginePane *&pane)
 {
-    if (covered_->requested().isEmpty())
+    if (pane->requested().isEmpty())
         return;
-    // Each picture gets ready in a page of its own. A page's renderer keeps
-    // what it decoded for as long as it lives, so two views that lived on
-    // would between them hold twice the caches of one; a page let go takes
-    // its renderer with it.
-    WebEnginePane *const used = covered_;
-    covered_ = makePane();
-    cover(covered_);
+    // A page's renderer keeps what it decoded for as long as it lives, so
+    // views that lived on would each hold the caches of the bare engine's
+    // one; a page let go takes its renderer with it.
+    WebEnginePane *const used = pane;
+    pane = makePane();
+    cover(pane);
     used->view()->deleteLater();
     used->deleteLater();
 }

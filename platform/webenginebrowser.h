@@ -66,8 +66,8 @@ private:
 
     WebEnginePane *makePane();
     void cover(WebEnginePane *pane);
-    // Gives the covered view a fresh page if it has shown or loaded one.
-    void renewCovered();
+    // Puts a fresh view in the place of one that has shown or loaded a page.
+    void renew(WebEnginePane *&pane);
     void showCovered();
     // Puts a view that holds the address asked for on show.
     void raise(WebEnginePane *pane);

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void stepBackRaisesThePictureLeft();
     void changedFileLeftBehindIsShownAnew();
     void usedPageGoesWithItsRenderer();
+    void pageLeftBehindGoesWithAnOrdinaryStep();
 
 private:
     QString path(const QString &name) const { return dir_.filePath(name); }
@@ -505,6 +506,25 @@ void tst_PreparedSteps::usedPageGoesWithItsRenderer()
     navigateAndLog(path(u"d.png"_s), log);
     QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::yellow), LoadMs);
     QCOMPARE(log.early, 0);
+}
+
+void tst_PreparedSteps::pageLeftBehindGoesWithAnOrdinaryStep()
+{
+    browser_->Prepare(path(u"b.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
+    const QPointer<QWebEnginePage> left = browser_->view()->page();
+    const qint64 renderer = left->renderProcessPid();
+    QVERIFY(renderer > 0);
+    EventLog log;
+    navigateAndLog(path(u"b.png"_s), log);
+    QVERIFY(!left.isNull());
+
+    // Loaded where it is shown, c.png puts a.png two steps back, where no
+    // step back leads: the page kept for it goes, and its renderer with it.
+    navigateAndLog(path(u"c.png"_s), log);
+    QTRY_VERIFY_WITH_TIMEOUT(left.isNull(), LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(kill(pid_t(renderer), 0) != 0, LoadMs);
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::blue), LoadMs);
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_PreparedSteps)
