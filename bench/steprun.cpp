@@ -4,6 +4,7 @@
 #include "bench/harnessoptions.h"
 #include "bench/processmemory.h"
 #include "bench/resultlog.h"
+#include "bench/samples.h"
 #include "bench/shownprobe.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,12 @@ namespace {
 
 // Lets the engine finish what a shown picture sets off before memory is read.
 constexpr int SettleMs = 500;
+
+// Memory after all steps is the median of a reading after each of the last
+// so many tenth steps: an engine's caches grow and are purged in waves, and a
+// single reading would catch each side at a chance point of its wave.
+constexpr int AfterReadings = 10;
+constexpr int AfterSpacing = 10;
 
 } // namespace
 
@@ -30,15 +37,21 @@ bool StepRun::run(const HarnessOptions &options)
     BoundedWait::settle(SettleMs);
     ResultLog::report(u"memory_one_kb"_s, double(ProcessMemory::treePssKb(self)));
 
+    Samples after;
     for (int step = 1; step <= options.steps; ++step) {
         if (!probe_.showAndWait(step % options.pictures, options, show_))
             return false;
-        if (step <= options.timedSteps)
+        if (step <= options.timedSteps) {
             ResultLog::report(u"step_ms"_s, probe_.elapsedMs());
+            continue;
+        }
+        const int left = options.steps - step;
+        if (left % AfterSpacing == 0 && left < AfterReadings * AfterSpacing) {
+            BoundedWait::settle(SettleMs);
+            after.add(double(ProcessMemory::treePssKb(self)));
+        }
     }
-    if (options.steps <= options.timedSteps)
-        return true;
-    BoundedWait::settle(SettleMs);
-    ResultLog::report(u"memory_after_kb"_s, double(ProcessMemory::treePssKb(self)));
+    if (!after.isEmpty())
+        ResultLog::report(u"memory_after_kb"_s, after.median());
     return true;
 }

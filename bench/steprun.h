@@ -7,7 +7,7 @@ struct HarnessOptions;
 
 // The step and memory figures, the same for the program and for the bare
 // view: with picture 0 on show, read the memory; step through the folder,
-// timing the first steps; read the memory again after all steps.
+// timing the first steps; read the memory again over the last steps.
 class StepRun
 {
 public:
