@@ -74,6 +74,8 @@ private:
     // Navigates and waits until the browser is done; the log gets every event.
     void navigateAndLog(const QString &address, EventLog &log);
     void show(const QString &name);
+    // Has the browser make name ready, waits until it is, and steps to it.
+    void stepToPrepared(const QString &name, EventLog &log);
     // Has every view's page count the keys and wheel turns it gets.
     void countInput();
     QPair<int, int> inputCount(QWebEngineView *view);
@@ -171,6 +173,13 @@ void tst_PreparedSteps::show(const QString &name)
     EventLog log;
     navigateAndLog(path(name), log);
     QCOMPARE(browser_->LocationURL(), url(name));
+}
+
+void tst_PreparedSteps::stepToPrepared(const QString &name, EventLog &log)
+{
+    browser_->Prepare(path(name));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(name), LoadMs);
+    navigateAndLog(path(name), log);
 }
 
 void tst_PreparedSteps::preparedStepReportsAsALoad()
@@ -466,11 +475,9 @@ void tst_PreparedSteps::stepBackRaisesThePictureLeft()
 
 void tst_PreparedSteps::changedFileLeftBehindIsShownAnew()
 {
-    browser_->Prepare(path(u"b.png"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
     QWebEngineView *const left = browser_->view();
     EventLog log;
-    navigateAndLog(path(u"b.png"_s), log);
+    stepToPrepared(u"b.png"_s, log);
     const qint64 size = QFileInfo(path(u"a.png"_s)).size();
     writePicture(u"a.png"_s, Qt::yellow);
     QCOMPARE(QFileInfo(path(u"a.png"_s)).size(), size);
@@ -483,16 +490,12 @@ void tst_PreparedSteps::changedFileLeftBehindIsShownAnew()
 void tst_PreparedSteps::usedPageGoesWithItsRenderer()
 {
     writePicture(u"d.png"_s, Qt::yellow);
-    browser_->Prepare(path(u"b.png"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
     const QPointer<QWebEnginePage> used = browser_->view()->page();
     const qint64 renderer = used->renderProcessPid();
     QVERIFY(renderer > 0);
     EventLog log;
-    navigateAndLog(path(u"b.png"_s), log);
-    browser_->Prepare(path(u"c.png"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"c.png"_s), LoadMs);
-    navigateAndLog(path(u"c.png"_s), log);
+    stepToPrepared(u"b.png"_s, log);
+    stepToPrepared(u"c.png"_s, log);
 
     // Two steps on, the view that showed a.png gets d.png ready in a page of
     // its own; the page that showed a.png goes, and its renderer with it.
@@ -510,13 +513,11 @@ void tst_PreparedSteps::usedPageGoesWithItsRenderer()
 
 void tst_PreparedSteps::pageLeftBehindGoesWithAnOrdinaryStep()
 {
-    browser_->Prepare(path(u"b.png"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
     const QPointer<QWebEnginePage> left = browser_->view()->page();
     const qint64 renderer = left->renderProcessPid();
     QVERIFY(renderer > 0);
     EventLog log;
-    navigateAndLog(path(u"b.png"_s), log);
+    stepToPrepared(u"b.png"_s, log);
     QVERIFY(!left.isNull());
 
     // Loaded where it is shown, c.png puts a.png two steps back, where no
