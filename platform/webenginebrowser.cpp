@@ -6,7 +6,6 @@
 #include "platform/viewstack.h"
 #include "platform/webenginepane.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -42,19 +41,15 @@ WebEnginePane *WebEngineBrowser::makePane()
 
     auto *pane = new WebEnginePane(view, this);
     // Only the view on show speaks for the browser; the covered one only gets ready.
-    connect(pane, &WebEnginePane::loadStarted, this, [this, pane] {
-        if (pane == shown_)
-            onLoadStarted();
+    connect(pane, &WebEnginePane::committed, this, [this, pane] {
+        if (pane == shown_ && replay_ == Replay::None)
+            Q_EMIT NavigateComplete2();
     });
-    connect(pane, &WebEnginePane::urlChanged, this, [this, pane] {
-        if (pane == shown_)
-            onUrlChanged();
-    });
-    connect(pane, &WebEnginePane::loadFinished, this, [this, pane](bool ok) {
-        if (pane == shown_)
-            onLoadFinished(ok);
+    connect(pane, &WebEnginePane::finished, this, [this, pane] {
+        if (pane == shown_ && replay_ == Replay::None)
+            onShownFinished();
         else if (pane == covered_)
-            onPreparedLoaded(ok);
+            onPreparedLoaded();
     });
     connect(pane, &WebEnginePane::titleChanged, this, [this, pane] {
         if (pane == shown_)
@@ -115,8 +110,8 @@ void WebEngineBrowser::Navigate(const QString &address)
     cover(covered_);
     // The picture behind is now two steps back, where no step back leads.
     renew(behind_);
-    requested_ = true;
     requestClock_.start();
+    awaitingTitle_ = false;
     shown_->load(url);
 }
 
@@ -160,9 +155,9 @@ void WebEngineBrowser::renew(WebEnginePane *&pane)
     used->deleteLater();
 }
 
-void WebEngineBrowser::onPreparedLoaded(bool ok)
+void WebEngineBrowser::onPreparedLoaded()
 {
-    if (ok && covered_->holds(covered_->requested()))
+    if (covered_->holds(covered_->requested()) && !covered_->showsNotShown())
         showCovered();
 }
 
@@ -178,8 +173,9 @@ void WebEngineBrowser::raise(WebEnginePane *pane)
 {
     previousName_ = LocationName();
     previousUrl_ = LocationURL();
-    QWidget *const focus = QApplication::focusWidget();
-    const bool hadFocus = focus && shown_->view()->isAncestorOf(focus);
+    // The window's own focus, which it keeps while another window is active.
+    QWidget *const focus = frame_->window()->focusWidget();
+    const bool hadFocus = focus && (focus == shown_->view() || shown_->view()->isAncestorOf(focus));
 
     WebEnginePane *const previous = shown_;
     shown_ = pane;
@@ -197,15 +193,14 @@ void WebEngineBrowser::raise(WebEnginePane *pane)
     view->setEnabled(true);
     view->show();
     frame_->setShown(view);
+    // Before the view left is disabled, which would pass the focus on down
+    // the window's chain.
     if (hadFocus)
         view->setFocus();
     previous->stop();
     cover(covered_);
     cover(behind_);
 
-    requested_ = false;
-    loading_ = false;
-    committed_ = false;
     awaitingTitle_ = false;
     replay_ = Replay::Pending;
     replayTimer_.start(ReplayDelayMs);
@@ -265,11 +260,21 @@ bool WebEngineBrowser::Busy() const
 {
     if (replay_ == Replay::Pending || replay_ == Replay::Committed)
         return true;
-    if (loading_)
+    switch (shown_->state()) {
+    case WebEnginePane::Load::Requested:
+        // An address the engine never takes up (an empty one) keeps the
+        // view busy only for a while.
+        return shown_->view()->page()->isLoading() || !requestClock_.hasExpired(StartWaitMs);
+    case WebEnginePane::Load::Committed:
+    case WebEnginePane::Load::Replacing:
+    case WebEnginePane::Load::ReplacingCommitted:
         return true;
-    if (requested_ && !requestClock_.hasExpired(StartWaitMs))
-        return true;
-    return awaitingTitle_ && !titleClock_.hasExpired(TitleWaitMs);
+    case WebEnginePane::Load::Finished:
+        return awaitingTitle_ && !titleClock_.hasExpired(TitleWaitMs);
+    case WebEnginePane::Load::Idle:
+        break;
+    }
+    return false;
 }
 
 QWidget *WebEngineBrowser::widget() const
@@ -282,38 +287,19 @@ QWebEngineView *WebEngineBrowser::view() const
     return shown_->view();
 }
 
-void WebEngineBrowser::onLoadStarted()
+void WebEngineBrowser::onShownFinished()
 {
-    requested_ = false;
-    loading_ = true;
-    committed_ = false;
-    awaitingTitle_ = false;
-}
-
-void WebEngineBrowser::onUrlChanged()
-{
-    committed_ = true;
-    Q_EMIT NavigateComplete2();
-}
-
-void WebEngineBrowser::onLoadFinished(bool ok)
-{
-    requested_ = false;
-    loading_ = false;
     // A picture document is first named after its file and renamed once its
     // size is known, which may come after the load has ended.
     const QString fileName = view()->page()->url().fileName();
-    awaitingTitle_ = ok && !fileName.isEmpty() && LocationName() == fileName;
+    awaitingTitle_ = !shown_->showsNotShown() && !fileName.isEmpty() && LocationName() == fileName;
     if (awaitingTitle_)
         titleClock_.start();
-    // Loading the address already on show commits no new URL.
-    if (ok && !committed_)
-        Q_EMIT NavigateComplete2();
     Q_EMIT DownloadComplete();
 }
 
 void WebEngineBrowser::onTitleChanged()
 {
-    if (!loading_)
+    if (shown_->state() == WebEnginePane::Load::Finished)
         awaitingTitle_ = false;
 }

@@ -47,7 +47,7 @@ public:
 
     // How long a finished load may wait for its document's title.
     static constexpr int TitleWaitMs = 400;
-    // How long a request may wait for the engine to start loading it.
+    // How long a request the engine does not take up may keep the view busy.
     static constexpr int StartWaitMs = 1000;
     // How long after Navigate a raised view reports its commit, and how long
     // after that its finish: each longer than one turn of a caller's busy
@@ -73,25 +73,21 @@ private:
     void raise(WebEnginePane *pane);
     void advanceReplay();
     void cancelReplay();
-    void onLoadStarted();
-    void onUrlChanged();
-    void onLoadFinished(bool ok);
+    void onShownFinished();
     void onTitleChanged();
-    void onPreparedLoaded(bool ok);
+    void onPreparedLoaded();
 
     QWebEngineProfile *profile_ = nullptr;
     // The views belong to the widget they are shown in, which may delete it first.
     QPointer<ViewStack> frame_;
+    // The one place that knows which view is on show.
     WebEnginePane *shown_ = nullptr;
     WebEnginePane *covered_ = nullptr;
     // The view that showed the picture before the last raise, kept out of
     // sight for a step back.
     WebEnginePane *behind_ = nullptr;
 
-    bool requested_ = false;
     QElapsedTimer requestClock_;
-    bool loading_ = false;
-    bool committed_ = false;
     bool awaitingTitle_ = false;
     QElapsedTimer titleClock_;
 

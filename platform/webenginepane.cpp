@@ -1,7 +1,9 @@
 #include "platform/webenginepane.h"
 
+#include "platform/notshownpage.h"
 #include "platform/rendererrecovery.h"
 
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -9,48 +11,186 @@ WebEnginePane::WebEnginePane(QWebEngineView *view, QObject *parent) : QObject(pa
 {
     QWebEnginePage *page = view->page();
     recovery_ = new RendererRecovery(page);
-    connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        loading_ = true;
-        succeeded_ = false;
-        commitName_.clear();
-        finishName_.clear();
-        Q_EMIT loadStarted();
-    });
-    connect(page, &QWebEnginePage::urlChanged, this, [this] {
-        commitName_ = view_->page()->title();
-        Q_EMIT urlChanged();
-    });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        loading_ = false;
-        succeeded_ = ok;
-        finishName_ = view_->page()->title();
-        // Loading the address already on show commits nothing: the page is
-        // named once, when it has finished.
-        if (commitName_.isEmpty())
-            commitName_ = finishName_;
-        Q_EMIT loadFinished(ok);
-    });
+    connect(page, &QWebEnginePage::loadingChanged, this, &WebEnginePane::onLoadingChanged);
+    connect(page, &QWebEnginePage::urlChanged, this, &WebEnginePane::onUrlChanged);
     connect(page, &QWebEnginePage::titleChanged, this, &WebEnginePane::titleChanged);
     // A page whose renderer died shows nothing until it is brought back.
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { succeeded_ = false; });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { rendererAlive_ = false; });
 }
 
 void WebEnginePane::load(const QUrl &url)
 {
+    recovery_->navigationRequested();
+    follow(url);
+    if (const std::optional<QString> reason = NotShownPage::reasonBeforeLoading(url)) {
+        // The engine would wait on a FIFO for good, and shows a missing file
+        // as an empty box: it is not asked at all.
+        state_ = Load::Replacing;
+        replace(*reason);
+        return;
+    }
+    state_ = Load::Requested;
+    view_->load(url);
+}
+
+void WebEnginePane::follow(const QUrl &url)
+{
     requested_ = url;
     file_ = PictureFile::identify(PictureFile::localPath(url));
-    loading_ = true;
-    succeeded_ = false;
+    notShownReason_.clear();
     commitName_.clear();
     finishName_.clear();
-    recovery_->navigationRequested();
-    view_->load(url);
+    rendererAlive_ = true;
 }
 
 void WebEnginePane::stop()
 {
+    if (isLoading())
+        state_ = Load::Idle;
     // A finished page ignores it.
     view_->stop();
+}
+
+bool WebEnginePane::belongs(const QUrl &url) const
+{
+    if (!requested_.isLocalFile())
+        return !url.isLocalFile();
+    return url == requested_ ||
+           url.adjusted(QUrl::StripTrailingSlash) == requested_.adjusted(QUrl::StripTrailingSlash);
+}
+
+void WebEnginePane::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+        onFinished(info);
+        return;
+    }
+    // A load nobody asked for through load(): a link the user followed in
+    // the page, or the page brought back after its renderer died. Our own
+    // page is only ever loaded by the pane.
+    if ((state_ == Load::Finished || state_ == Load::Idle) && !requested_.isEmpty() &&
+        info.url().scheme() != QLatin1String("data")) {
+        if (!belongs(info.url()))
+            follow(info.url());
+        notShownReason_.clear();
+        rendererAlive_ = true;
+        state_ = Load::Requested;
+    }
+}
+
+void WebEnginePane::onUrlChanged(const QUrl &url)
+{
+    switch (state_) {
+    case Load::Requested:
+        if (belongs(url))
+            commit();
+        break;
+    case Load::Replacing:
+        if (url == requested_)
+            commit();
+        break;
+    case Load::Finished:
+        // A move within the document: a new location, and no new load.
+        if (url != requested_ && url.scheme() != QLatin1String("data")) {
+            follow(url);
+            commitName_ = view_->page()->title();
+            finishName_ = commitName_;
+            Q_EMIT committed();
+        }
+        break;
+    case Load::Idle:
+    case Load::Committed:
+    case Load::ReplacingCommitted:
+        break;
+    }
+}
+
+void WebEnginePane::onFinished(const QWebEngineLoadingInfo &info)
+{
+    const bool engineIdle = !view_->page()->isLoading();
+    switch (state_) {
+    case Load::Idle:
+    case Load::Finished:
+        return;
+    case Load::Replacing:
+    case Load::ReplacingCommitted:
+        // Only our own page's end counts; the failed load before it may
+        // still report.
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus || engineIdle) {
+            if (state_ == Load::Replacing)
+                commit();
+            finish();
+        }
+        return;
+    case Load::Requested:
+    case Load::Committed:
+        break;
+    }
+    if (!belongs(info.url())) {
+        // An older load's end. Once the engine has nothing left to do, the
+        // address asked for is on show or it never will be.
+        if (!engineIdle)
+            return;
+        if (belongs(view_->url())) {
+            if (state_ == Load::Requested)
+                commit();
+            finish();
+        } else {
+            replace(NotShownPage::reasonForError(0, {}));
+        }
+        return;
+    }
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        // Loading the address already on show commits nothing new.
+        if (state_ == Load::Requested)
+            commit();
+        finish();
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Stopped with its document in the view: what arrived is on show.
+        if (state_ == Load::Committed && belongs(view_->url())) {
+            finish();
+            return;
+        }
+        // Stopped before anything was shown: a file the engine would only
+        // download.
+        replace(NotShownPage::reasonForError(info.errorCode(), info.errorString()));
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        replace(NotShownPage::reasonForError(info.errorCode(), info.errorString()));
+        return;
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        return;
+    }
+}
+
+void WebEnginePane::commit()
+{
+    commitName_ = view_->page()->title();
+    state_ = state_ == Load::Replacing ? Load::ReplacingCommitted : Load::Committed;
+    Q_EMIT committed();
+}
+
+void WebEnginePane::finish()
+{
+    finishName_ = view_->page()->title();
+    if (commitName_.isEmpty())
+        commitName_ = finishName_;
+    state_ = Load::Finished;
+    Q_EMIT finished();
+}
+
+void WebEnginePane::replace(const QString &reason)
+{
+    notShownReason_ = reason;
+    if (state_ == Load::Requested)
+        state_ = Load::Replacing;
+    else if (state_ == Load::Committed)
+        state_ = Load::ReplacingCommitted;
+    // Under the address's own URL, so the location reported is the address's.
+    view_->setHtml(NotShownPage::html(requested_, reason), requested_);
 }
 
 bool WebEnginePane::fileUnchanged() const
@@ -60,10 +200,11 @@ bool WebEnginePane::fileUnchanged() const
 
 bool WebEnginePane::holds(const QUrl &url) const
 {
-    return !loading_ && succeeded_ && requested_ == url && view_->url() == url && fileUnchanged();
+    return state_ == Load::Finished && rendererAlive_ && requested_ == url && view_->url() == url &&
+           fileUnchanged();
 }
 
 bool WebEnginePane::isLoading(const QUrl &url) const
 {
-    return loading_ && requested_ == url && fileUnchanged();
+    return isLoading() && requested_ == url && fileUnchanged();
 }

@@ -9,17 +9,42 @@
 #include <QWebEngineView>
 #include <optional>
 
+class QWebEngineLoadingInfo;
 class RendererRecovery;
 
-// One web view and what its last load did: the address asked for, the file
-// it read, and the names the page had when the load was committed and when it
-// finished. The view's signals are relayed after the record is updated. A
-// page whose renderer dies is brought back by itself.
+// One web view and the load of the address it was last asked for.
+//
+// The engine reports loads loosely: keys that come faster than loads give one
+// start for several addresses, the commit of an address asked for before the
+// last may arrive after it, and a finish may name an older load. The pane
+// follows one address at a time through an explicit state, driven by load()
+// and by the engine's signals, and relays committed() and finished() once
+// each for that address and never for another. An address the engine cannot
+// display (a download, a failure, a missing or special file) is shown as a
+// page of ours that names it, reported as that address.
 class WebEnginePane : public QObject
 {
     Q_OBJECT
 
 public:
+    // Where the load of the address asked for stands.
+    enum class Load
+    {
+        // Nothing asked for, or the load was stopped.
+        Idle,
+        // Asked for; its document is not in the view yet.
+        Requested,
+        // Its document is in the view and still loading.
+        Committed,
+        // It cannot be shown: the page saying so is loading, and the commit
+        // has not been reported yet.
+        Replacing,
+        // As Replacing, with the commit already reported.
+        ReplacingCommitted,
+        // Loaded and on show, as itself or as the page saying why not.
+        Finished
+    };
+
     WebEnginePane(QWebEngineView *view, QObject *parent);
 
     QWebEngineView *view() const { return view_; }
@@ -28,33 +53,50 @@ public:
     // Stops a load under way; a finished page is kept.
     void stop();
 
-    bool isLoading() const { return loading_; }
-    // True once the load of url has finished well and the file behind it is
-    // still the one that was read.
+    Load state() const { return state_; }
+    bool isLoading() const { return state_ != Load::Idle && state_ != Load::Finished; }
+    // True once the load of url has finished and the file behind it is still
+    // the one that was read.
     bool holds(const QUrl &url) const;
     // True while url is being loaded from the file that is there now.
     bool isLoading(const QUrl &url) const;
+    // Whether the page on show is ours, saying why the address is not shown.
+    bool showsNotShown() const { return !notShownReason_.isEmpty(); }
+    QString notShownReason() const { return notShownReason_; }
 
     QUrl requested() const { return requested_; }
     QString commitName() const { return commitName_; }
     QString finishName() const { return finishName_; }
 
 Q_SIGNALS:
-    void loadStarted();
-    void urlChanged();
-    void loadFinished(bool ok);
+    // The address asked for is the view's document now.
+    void committed();
+    // The address asked for has finished loading.
+    void finished();
     void titleChanged();
 
 private:
+    // Whether an address the engine reports is the one asked for: the
+    // same file (a folder may gain its final slash), or for an address of
+    // the web any address but a file's, since servers redirect.
+    bool belongs(const QUrl &url) const;
+    void follow(const QUrl &url);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onUrlChanged(const QUrl &url);
+    void onFinished(const QWebEngineLoadingInfo &info);
+    void commit();
+    void finish();
+    void replace(const QString &reason);
     bool fileUnchanged() const;
 
     // The view belongs to the widget it is shown in, which may delete it first.
     QPointer<QWebEngineView> view_;
     RendererRecovery *recovery_ = nullptr;
+    Load state_ = Load::Idle;
     QUrl requested_;
     std::optional<PictureFile::Identity> file_;
+    QString notShownReason_;
     QString commitName_;
     QString finishName_;
-    bool loading_ = false;
-    bool succeeded_ = false;
+    bool rendererAlive_ = true;
 };
