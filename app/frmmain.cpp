@@ -216,7 +216,10 @@ void frmmain::brwWebBrowser_DownloadComplete()
 
 void frmmain::mnuFileOpen_Click()
 {
-    commands_.Open();
+    // The keys act on the picture opened, not on the address box or the
+    // control the dialog was opened from.
+    if (commands_.Open())
+        brwWebBrowser->widget()->setFocus();
 }
 
 void frmmain::RenameCurrentPicture()

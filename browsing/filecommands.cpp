@@ -15,25 +15,30 @@ FileCommands::FileCommands(PictureCursor &cursor, PathSplitter &splitter, Folder
 {
 }
 
-void FileCommands::Open()
+bool FileCommands::Open()
 {
     const QString chosen = dlgCommonDialog.ShowOpen();
     if (chosen.isEmpty())
-        return;
-    cursor_.CurrentFile = chosen;
-    File1.setFileName(chosen);
-    const QString folder = File1.Path();
+        return false;
+    // A folder that cannot be listed refuses the whole command: the cursor
+    // must not name a file that is not on show, or Del would take it.
+    PathSplitter probe;
+    probe.setFileName(chosen);
+    const QString folder = probe.Path();
     if (const std::optional<QString> why = FolderListing::whyUnlistable(folder)) {
         dlgCommonDialog.showMessage(
             tr("Could not open \"%1\".\nIts folder \"%2\" cannot be read.\n%3")
                 .arg(chosen, folder, *why));
-        return;
+        return false;
     }
+    cursor_.CurrentFile = chosen;
+    File1.setFileName(chosen);
     File2.setPath(folder);
     cursor_.CurrentFolder = PictureCursor::folderPrefix(File2.Path());
     cursor_.LocateOpenedPicture();
     host_.showAddress(cursor_.CurrentFile);
     host_.applyLayout();
+    return true;
 }
 
 void FileCommands::Rename()

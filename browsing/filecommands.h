@@ -21,8 +21,10 @@ public:
     FileCommands(PictureCursor &cursor, PathSplitter &splitter, FolderListing &listing,
                  Dialogs &dialogs, FileService &files, CommandHost &host);
 
-    // Picks a file, moves the listing to its folder, places the cursor on it and shows it.
-    void Open();
+    // Picks a file, moves the listing to its folder, places the cursor on it
+    // and shows it. False when no file was chosen or its folder cannot be
+    // listed, and then nothing has changed.
+    bool Open();
     // Gives CurrentFile a new name by a copy that is complete before the old file goes.
     void Rename();
     // Shows the printer dialog; nothing is printed.

@@ -14,8 +14,10 @@ std::optional<Identity> identityOf(const struct stat &info)
 {
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
-    return Identity{info.st_dev, info.st_ino, info.st_size,
-                    qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    const auto ns = [](const timespec &time) {
+        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    return Identity{info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim)};
 }
 
 bool hasPictureName(const QByteArray &path)

@@ -10,14 +10,18 @@ class QUrl;
 // tell later that a file is still the one that was read.
 namespace PictureFile {
 
-// A file as the system knows it: the same identity, size and modification
-// time mean the same content, as far as anything short of reading it can tell.
+// A file as the system knows it: the same identity, size, modification and
+// change time mean the same content, as far as anything short of reading it
+// can tell. A file rewritten in place may get its old size and modification
+// time back (cp -p, rsync -t --inplace, tar), but the system sets the change
+// time at every write and no program can set it back.
 struct Identity
 {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
 
     bool operator==(const Identity &) const = default;
 };

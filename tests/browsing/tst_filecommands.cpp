@@ -444,16 +444,24 @@ void tst_FileCommands::openCancelledChangesNothing()
 
 void tst_FileCommands::openOfAFileInAFolderThatCannotBeListed()
 {
-    File2.setPath(dir_->path());
+    QVERIFY(FolderFixture::build(folder(), {u"a.jpg=A"_s, u"b.jpg=B"_s}));
+    dialogs_.openAnswer = path(u"b.jpg"_s);
+    QVERIFY(commands_->Open());
+    host_ = FakeCommandHost();
+
     const QString missing = dir_->filePath(u"gone/a.jpg"_s);
     dialogs_.openAnswer = missing;
-    commands_->Open();
+    QVERIFY(!commands_->Open());
     QCOMPARE(dialogs_.messages.size(), 1);
     QVERIFY(dialogs_.messages.first().contains(missing));
-    // The steps before the failed one keep their effect; none after it runs.
-    QCOMPARE(cursor_->CurrentFile, missing);
-    QCOMPARE(File2.Path(), dir_->path());
+    // Refused as a whole: the cursor still names the file on show, so a Del
+    // takes that one and never the file refused.
+    QCOMPARE(cursor_->CurrentFile, path(u"b.jpg"_s));
+    QCOMPARE(cursor_->CurrentIndex, 1);
+    QCOMPARE(File2.Path(), folder());
     QVERIFY(host_.calls.isEmpty());
+    QVERIFY(cursor_->DeleteCurrentPicture().ok);
+    QCOMPARE(FolderFixture::describe(folder()), QStringList{u"a.jpg=A"_s});
 }
 
 void tst_FileCommands::printShowsThePrinterDialogOnly()

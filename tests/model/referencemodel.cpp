@@ -216,7 +216,6 @@ void ReferenceModel::open(const QString &chosen)
 {
     if (chosen.isEmpty())
         return;
-    CurrentFile = chosen;
     const qsizetype slash = chosen.lastIndexOf(u'/');
     const QString chosenFolder = slash <= 0 ? QStringLiteral("/") : chosen.left(slash);
     const QString name = chosen.mid(slash + 1);
@@ -225,6 +224,7 @@ void ReferenceModel::open(const QString &chosen)
         ++messages;
         return;
     }
+    CurrentFile = chosen;
     listingPath = chosenFolder;
     listing = read(chosenFolder);
     CurrentFolder = folderPrefix(chosenFolder);

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <array>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -108,6 +110,18 @@ void tst_PictureFile::identityFollowsTheFile()
                              QFileDevice::FileModificationTime));
     file.close();
     QVERIFY(PictureFile::identify(path) != before);
+    // Rewritten in place with the same size and its modification time put
+    // back, as cp -p and rsync -t --inplace do: the change time still moves.
+    const auto modified = PictureFile::identify(path);
+    struct stat kept = {};
+    QCOMPARE(::stat(path.constData(), &kept), 0);
+    QTest::qWait(20);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.write(png());
+    file.close();
+    const std::array<timespec, 2> times{kept.st_atim, kept.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times.data(), 0), 0);
+    QVERIFY(PictureFile::identify(path) != modified);
     // Replaced by another file of the same content.
     const auto rewritten = PictureFile::identify(path);
     QVERIFY(QFile::copy(QString::fromLocal8Bit(path), dir.filePath(u"e.png"_s)));
