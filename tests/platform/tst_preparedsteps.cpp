@@ -248,7 +248,8 @@ void tst_PreparedSteps::onlyPicturesArePrepared()
         file.close();
     }
 
-    // Every load a view starts, even one that would fail before it commits.
+    // Every load a view there now starts, even one that would fail before
+    // it commits.
     QStringList loaded;
     const QObject scope;
     for (QWebEngineView *view : browser_->widget()->findChildren<QWebEngineView *>()) {
@@ -260,11 +261,17 @@ void tst_PreparedSteps::onlyPicturesArePrepared()
     browser_->Prepare(path(name));
     if (prepared) {
         QTRY_VERIFY_WITH_TIMEOUT(isPrepared(name), LoadMs);
-    } else {
-        // As long as a picture takes to get ready, and more.
-        QTest::qWait(1000);
-        QVERIFY2(!loaded.contains(url(name)), qPrintable(loaded.join(u", "_s)));
+        return;
     }
+    // As long as a picture takes to get ready, and more.
+    QTest::qWait(1000);
+    QVERIFY2(!loaded.contains(url(name)), qPrintable(loaded.join(u", "_s)));
+    // A view made for getting ready has its page only once it exists, so it
+    // is asked afterwards what it holds.
+    const QUrl asked = QUrl(url(name)).adjusted(QUrl::StripTrailingSlash);
+    for (const QWebEngineView *view : browser_->widget()->findChildren<QWebEngineView *>())
+        QVERIFY2(view->url().adjusted(QUrl::StripTrailingSlash) != asked,
+                 qPrintable(view->url().toString()));
     QCOMPARE(browser_->LocationURL(), url(u"a.png"_s));
 }
 
@@ -283,6 +290,8 @@ void tst_PreparedSteps::changedFileIsShownAnew_data()
                               << u"b.png (64×48)"_s;
     QTest::newRow("rewritten, same size")
         << u"rewrite"_s << u"b.png"_s << QColor(Qt::yellow) << u"b.png (64×48)"_s;
+    QTest::newRow("rewritten in place, times put back")
+        << u"inplace"_s << u"b.png"_s << QColor(Qt::yellow) << u"b.png (64×48)"_s;
     QTest::newRow("rewritten in place, other size")
         << u"resize"_s << u"b.png"_s << QColor(Qt::cyan) << u"b.png (80×60)"_s;
 }
@@ -308,6 +317,18 @@ void tst_PreparedSteps::changedFileIsShownAnew()
         const qint64 size = QFileInfo(path(u"b.png"_s)).size();
         writePicture(u"b.png"_s, Qt::yellow);
         QCOMPARE(QFileInfo(path(u"b.png"_s)).size(), size);
+    } else if (change == u"inplace") {
+        // As cp -p and rsync -t --inplace do: same file, size and times.
+        const QByteArray name = QFile::encodeName(path(u"b.png"_s));
+        struct stat before = {};
+        QCOMPARE(stat(name.constData(), &before), 0);
+        writePicture(u"b.png"_s, Qt::yellow);
+        const std::array<timespec, 2> times{before.st_atim, before.st_mtim};
+        QCOMPARE(utimensat(AT_FDCWD, name.constData(), times.data(), 0), 0);
+        struct stat after = {};
+        QCOMPARE(stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
     } else if (change == u"resize") {
         const QByteArray name = QFile::encodeName(path(u"b.png"_s));
         struct stat before = {};
@@ -332,10 +353,9 @@ void tst_PreparedSteps::changedFileIsShownAnew()
         QTRY_COMPARE_WITH_TIMEOUT(centre(), expected, LoadMs);
         QCOMPARE(browser_->LocationName(), caption);
     } else {
-        // The engine's error page, not the picture that was there.
-        QTest::qWait(200);
-        QVERIFY(centre() != QColor(Qt::green));
-        QVERIFY(!browser_->LocationName().contains(u"×"_s));
+        // Named as missing, not the picture that was there.
+        QCOMPARE(browser_->LocationName(), target + u" (not shown)"_s);
+        QTRY_VERIFY(centre() != QColor(Qt::green));
     }
 }
 
