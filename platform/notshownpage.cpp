@@ -80,7 +80,9 @@ QString title(const QUrl &url)
 QString html(const QUrl &url, const QString &reason)
 {
     // The policy forbids every script and every load, the page's own
-    // included, whatever the text inside it.
+    // included, whatever the text inside it. The page has one place that
+    // can hold the focus: the engine passes the keys out of a page that has
+    // none, on to the window's next control, when it is loaded.
     static const QString page =
         QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">"
                        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "

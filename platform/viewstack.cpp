@@ -27,6 +27,16 @@ void ViewStack::addView(QWidget *view)
     static_cast<QGridLayout *>(layout())->addWidget(view, 0, 0);
 }
 
+void ViewStack::reclaimFocus()
+{
+    QWidget *const focus = window()->focusWidget();
+    if (shown_ == nullptr || (focus && !isAncestorOf(focus)))
+        return;
+    if (focus && shown_->isAncestorOf(focus) && focus->isVisible())
+        return;
+    shown_->setFocus();
+}
+
 void ViewStack::setShown(QWidget *view)
 {
     shown_ = view;

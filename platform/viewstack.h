@@ -21,6 +21,12 @@ public:
     void setShown(QWidget *view);
     QWidget *shown() const { return shown_; }
 
+    // Gives the keys to the view on show where the window has them inside
+    // the stack but not in that view (in a view no longer on show, or in a
+    // part of a view that the engine has replaced and hidden), or nowhere at
+    // all. Keys the user put anywhere else in the window stay there.
+    void reclaimFocus();
+
 private:
     static QAccessibleInterface *accessibleFor(const QString &className, QObject *object);
 

@@ -3,6 +3,7 @@
 #include "platform/guardedpage.h"
 #include "platform/namecodec.h"
 #include "platform/picturefile.h"
+#include "platform/settlingview.h"
 #include "platform/viewstack.h"
 #include "platform/webenginepane.h"
 
@@ -34,21 +35,26 @@ WebEngineBrowser::~WebEngineBrowser()
 
 WebEnginePane *WebEngineBrowser::makePane()
 {
-    auto *view = new QWebEngineView(frame_);
+    auto *view = new SettlingView(frame_);
     // Both views have the same guard and settings: only what is loaded differs.
     view->setPage(new GuardedPage(profile_, view));
     frame_->addView(view);
 
     auto *pane = new WebEnginePane(view, this);
+    view->setSettling([pane] { return pane->isSettling(); });
     // Only the view on show speaks for the browser; the covered one only gets ready.
     connect(pane, &WebEnginePane::committed, this, [this, pane] {
         if (pane == shown_ && replay_ == Replay::None)
             Q_EMIT NavigateComplete2();
     });
     connect(pane, &WebEnginePane::finished, this, [this, pane] {
-        if (pane == shown_ && replay_ == Replay::None)
+        if (pane == shown_ && replay_ == Replay::None) {
+            // A new renderer may have replaced the part of the view that
+            // held the keys; the engine has done so once the load is over.
+            QMetaObject::invokeMethod(frame_, &ViewStack::reclaimFocus, Qt::QueuedConnection);
             onShownFinished();
-        else if (pane == covered_)
+        }
+        if (pane == covered_)
             onPreparedLoaded();
     });
     connect(pane, &WebEnginePane::titleChanged, this, [this, pane] {
@@ -110,7 +116,6 @@ void WebEngineBrowser::Navigate(const QString &address)
     cover(covered_);
     // The picture behind is now two steps back, where no step back leads.
     renew(behind_);
-    requestClock_.start();
     awaitingTitle_ = false;
     shown_->load(url);
 }
@@ -173,9 +178,6 @@ void WebEngineBrowser::raise(WebEnginePane *pane)
 {
     previousName_ = LocationName();
     previousUrl_ = LocationURL();
-    // The window's own focus, which it keeps while another window is active.
-    QWidget *const focus = frame_->window()->focusWidget();
-    const bool hadFocus = focus && (focus == shown_->view() || shown_->view()->isAncestorOf(focus));
 
     WebEnginePane *const previous = shown_;
     shown_ = pane;
@@ -193,10 +195,10 @@ void WebEngineBrowser::raise(WebEnginePane *pane)
     view->setEnabled(true);
     view->show();
     frame_->setShown(view);
-    // Before the view left is disabled, which would pass the focus on down
+    // The window's own focus, which it keeps while another window is active,
+    // moves before the view left is disabled, which would pass it on down
     // the window's chain.
-    if (hadFocus)
-        view->setFocus();
+    frame_->reclaimFocus();
     previous->stop();
     cover(covered_);
     cover(behind_);
@@ -222,6 +224,7 @@ void WebEngineBrowser::advanceReplay()
                      shown_->view()->page()->title() == fileName;
     if (awaitingTitle_)
         titleClock_.start();
+    frame_->reclaimFocus();
     Q_EMIT DownloadComplete();
     // A handler may have navigated on.
     if (replay_ == Replay::Finishing)
@@ -262,9 +265,6 @@ bool WebEngineBrowser::Busy() const
         return true;
     switch (shown_->state()) {
     case WebEnginePane::Load::Requested:
-        // An address the engine never takes up (an empty one) keeps the
-        // view busy only for a while.
-        return shown_->view()->page()->isLoading() || !requestClock_.hasExpired(StartWaitMs);
     case WebEnginePane::Load::Committed:
     case WebEnginePane::Load::Replacing:
     case WebEnginePane::Load::ReplacingCommitted:

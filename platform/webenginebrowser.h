@@ -47,8 +47,6 @@ public:
 
     // How long a finished load may wait for its document's title.
     static constexpr int TitleWaitMs = 400;
-    // How long a request the engine does not take up may keep the view busy.
-    static constexpr int StartWaitMs = 1000;
     // How long after Navigate a raised view reports its commit, and how long
     // after that its finish: each longer than one turn of a caller's busy
     // poll, as the steps of an ordinary load always are.
@@ -87,7 +85,6 @@ private:
     // sight for a step back.
     WebEnginePane *behind_ = nullptr;
 
-    QElapsedTimer requestClock_;
     bool awaitingTitle_ = false;
     QElapsedTimer titleClock_;
 

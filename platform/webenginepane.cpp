@@ -3,6 +3,7 @@
 #include "platform/notshownpage.h"
 #include "platform/rendererrecovery.h"
 
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -11,9 +12,18 @@ WebEnginePane::WebEnginePane(QWebEngineView *view, QObject *parent) : QObject(pa
 {
     QWebEnginePage *page = view->page();
     recovery_ = new RendererRecovery(page);
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(SettleMs);
+    connect(&settleTimer_, &QTimer::timeout, this, &WebEnginePane::settle);
     connect(page, &QWebEnginePage::loadingChanged, this, &WebEnginePane::onLoadingChanged);
     connect(page, &QWebEnginePage::urlChanged, this, &WebEnginePane::onUrlChanged);
-    connect(page, &QWebEnginePage::titleChanged, this, &WebEnginePane::titleChanged);
+    connect(page, &QWebEnginePage::titleChanged, this, [this] {
+        // A new document names itself first thing: its commit may show
+        // here, when the address shown changed before it.
+        if (state_ == Load::Requested || state_ == Load::Replacing)
+            commitIfDone();
+        Q_EMIT titleChanged();
+    });
     // A page whose renderer died shows nothing until it is brought back.
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this] { rendererAlive_ = false; });
@@ -23,6 +33,11 @@ void WebEnginePane::load(const QUrl &url)
 {
     recovery_->navigationRequested();
     follow(url);
+    if (url.isEmpty()) {
+        // No address: the engine loads nothing and reports nothing.
+        state_ = Load::Idle;
+        return;
+    }
     if (const std::optional<QString> reason = NotShownPage::reasonBeforeLoading(url)) {
         // The engine would wait on a FIFO for good, and shows a missing file
         // as an empty box: it is not asked at all.
@@ -31,6 +46,8 @@ void WebEnginePane::load(const QUrl &url)
         return;
     }
     state_ = Load::Requested;
+    askClock_.invalidate();
+    settleTimer_.start();
     view_->load(url);
 }
 
@@ -48,6 +65,7 @@ void WebEnginePane::stop()
 {
     if (isLoading())
         state_ = Load::Idle;
+    settleTimer_.stop();
     // A finished page ignores it.
     view_->stop();
 }
@@ -83,16 +101,12 @@ void WebEnginePane::onUrlChanged(const QUrl &url)
 {
     switch (state_) {
     case Load::Requested:
-        if (belongs(url))
-            commit();
-        break;
     case Load::Replacing:
-        if (url == requested_)
-            commit();
+        commitIfDone();
         break;
     case Load::Finished:
         // A move within the document: a new location, and no new load.
-        if (url != requested_ && url.scheme() != QLatin1String("data")) {
+        if (url != requested_ && url == committedUrl()) {
             follow(url);
             commitName_ = view_->page()->title();
             finishName_ = commitName_;
@@ -128,17 +142,7 @@ void WebEnginePane::onFinished(const QWebEngineLoadingInfo &info)
         break;
     }
     if (!belongs(info.url())) {
-        // An older load's end. Once the engine has nothing left to do, the
-        // address asked for is on show or it never will be.
-        if (!engineIdle)
-            return;
-        if (belongs(view_->url())) {
-            if (state_ == Load::Requested)
-                commit();
-            finish();
-        } else {
-            replace(NotShownPage::reasonForError(0, {}));
-        }
+        // An older load's end; settle() looks after the address asked for.
         return;
     }
     switch (info.status()) {
@@ -150,7 +154,7 @@ void WebEnginePane::onFinished(const QWebEngineLoadingInfo &info)
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         // Stopped with its document in the view: what arrived is on show.
-        if (state_ == Load::Committed && belongs(view_->url())) {
+        if (state_ == Load::Committed) {
             finish();
             return;
         }
@@ -166,6 +170,47 @@ void WebEnginePane::onFinished(const QWebEngineLoadingInfo &info)
     }
 }
 
+void WebEnginePane::settle()
+{
+    if (state_ != Load::Requested && state_ != Load::Committed)
+        return;
+    // The engine may merge loads that come close together and report only
+    // some of them; while it works the pane waits, and once it is idle the
+    // pane decides by what the view holds.
+    settleTimer_.start();
+    if (view_->page()->isLoading())
+        return;
+    if (belongs(committedUrl())) {
+        if (state_ == Load::Requested)
+            commit();
+        finish();
+    } else if (!askClock_.isValid()) {
+        askClock_.start();
+        view_->load(requested_);
+    } else if (askClock_.hasExpired(GiveUpMs)) {
+        replace(NotShownPage::reasonForError(0, {}));
+    }
+}
+
+QUrl WebEnginePane::committedUrl() const
+{
+    // The address the view shows while a load is pending is the pending
+    // one; the history's current entry is the document really in the view.
+    return view_->history()->currentItem().url();
+}
+
+void WebEnginePane::commitIfDone()
+{
+    const QUrl committed = committedUrl();
+    if (state_ == Load::Requested && belongs(committed) && belongs(view_->url()))
+        commit();
+    // Our own page's entry holds its content's address.
+    else if (state_ == Load::Replacing &&
+             (committed.scheme() == QLatin1String("data") || committed == requested_) &&
+             view_->url() == requested_)
+        commit();
+}
+
 void WebEnginePane::commit()
 {
     commitName_ = view_->page()->title();
@@ -173,8 +218,17 @@ void WebEnginePane::commit()
     Q_EMIT committed();
 }
 
+bool WebEnginePane::isSettling() const
+{
+    if (state_ == Load::Idle)
+        return false;
+    return state_ != Load::Finished || !finishClock_.hasExpired(FocusSettleMs);
+}
+
 void WebEnginePane::finish()
 {
+    settleTimer_.stop();
+    finishClock_.start();
     finishName_ = view_->page()->title();
     if (commitName_.isEmpty())
         commitName_ = finishName_;
@@ -184,6 +238,7 @@ void WebEnginePane::finish()
 
 void WebEnginePane::replace(const QString &reason)
 {
+    settleTimer_.stop();
     notShownReason_ = reason;
     if (state_ == Load::Requested)
         state_ = Load::Replacing;

@@ -2,9 +2,11 @@
 
 #include "platform/picturefile.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 #include <optional>
@@ -47,6 +49,14 @@ public:
 
     WebEnginePane(QWebEngineView *view, QObject *parent);
 
+    // How often a load under way is looked at while the engine is idle.
+    static constexpr int SettleMs = 100;
+    // How long an address asked for again may take before it counts as not
+    // loadable.
+    static constexpr int GiveUpMs = 2000;
+    // How long after a load's end the engine may still hand the focus on.
+    static constexpr int FocusSettleMs = 500;
+
     QWebEngineView *view() const { return view_; }
 
     void load(const QUrl &url);
@@ -54,6 +64,9 @@ public:
     void stop();
 
     Load state() const { return state_; }
+    // While loading, and for a moment after: the engine may still hand the
+    // page's focus on.
+    bool isSettling() const;
     bool isLoading() const { return state_ != Load::Idle && state_ != Load::Finished; }
     // True once the load of url has finished and the file behind it is still
     // the one that was read.
@@ -84,6 +97,11 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onUrlChanged(const QUrl &url);
     void onFinished(const QWebEngineLoadingInfo &info);
+    QUrl committedUrl() const;
+    // Reports the commit once the document of the address is the view's.
+    void commitIfDone();
+    // Decides a load whose own end the engine has not reported.
+    void settle();
     void commit();
     void finish();
     void replace(const QString &reason);
@@ -99,4 +117,9 @@ private:
     QString commitName_;
     QString finishName_;
     bool rendererAlive_ = true;
+    QTimer settleTimer_;
+    // Since the address was asked for again, the engine having gone idle
+    // without it; invalid until then.
+    QElapsedTimer askClock_;
+    QElapsedTimer finishClock_;
 };

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void undecodableNameOpensItsOwnFile();
     void whatIsNoFileNeverStopsTheView_data();
     void whatIsNoFileNeverStopsTheView();
+    void unshownAddressIsNamed_data();
+    void unshownAddressIsNamed();
 
 private:
     QVariant evaluate(const QString &script);
@@ -219,6 +221,66 @@ void tst_WebEngineBrowser::whatIsNoFileNeverStopsTheView()
     QTRY_VERIFY_WITH_TIMEOUT(!downloaded.isEmpty(), 20000);
     browser_->Navigate(dir_.filePath(u"pic.png"_s));
     QTRY_COMPARE_WITH_TIMEOUT(browser_->LocationName(), u"pic.png (64×48)"_s, 20000);
+}
+
+void tst_WebEngineBrowser::unshownAddressIsNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("archive") << u"b.zip"_s << QByteArray("PK\x03\x04") << u"kind"_s;
+    QTest::newRow("document") << u"d.pdf"_s << QByteArray("%PDF-1.4\n") << u"kind"_s;
+    QTest::newRow("missing") << u"gone.jpg"_s << QByteArray() << u"does not exist"_s;
+    QTest::newRow("fifo") << u"pipe.jpg"_s << QByteArray("fifo") << u"named pipe"_s;
+    QTest::newRow("markup in the name") << u"<img src=x onerror=document.title=1><i>x.zip"_s
+                                        << QByteArray("PK\x03\x04") << u"kind"_s;
+}
+
+void tst_WebEngineBrowser::unshownAddressIsNamed()
+{
+    // Whatever the engine cannot display is shown as a page that names it,
+    // reported as the address asked for, so the caption never stays on the
+    // picture before.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    std::optional<FolderFixture::NoFile> special;
+    if (kind == "fifo") {
+        QVERIFY(special.emplace(QFile::encodeName(file), u"fifo"_s).made());
+    } else if (!kind.isEmpty()) {
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.write(kind);
+        made.close();
+    }
+    browser_->Navigate(dir_.filePath(u"pic.png"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(browser_->LocationName(), u"pic.png (64×48)"_s, 20000);
+    QTRY_VERIFY(!browser_->Busy());
+
+    QStringList events;
+    const QObject scope;
+    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
+            [&] { events.append(u"commit "_s + browser_->LocationURL()); });
+    connect(browser_, &WebBrowser::DownloadComplete, &scope,
+            [&] { events.append(u"done "_s + browser_->LocationName()); });
+    browser_->Navigate(file);
+    QTRY_VERIFY_WITH_TIMEOUT(events.size() == 2 && !browser_->Busy(), 20000);
+    const QString location = WebEngineBrowser::urlFromAddress(file).toString();
+    const QString title = name + u" (not shown)"_s;
+    QCOMPARE(events, (QStringList{u"commit "_s + location, u"done "_s + title}));
+    QCOMPARE(browser_->LocationURL(), location);
+    QCOMPARE(browser_->LocationName(), title);
+    // The name is text on the page, never markup of it.
+    const QString text = evaluate(u"document.body.innerText"_s).toString();
+    QVERIFY2(text.contains(name) && text.contains(reason), qPrintable(text));
+    QCOMPARE(evaluate(u"document.images.length + document.scripts.length"_s).toInt(), 0);
+    QCOMPARE(evaluate(u"document.title"_s).toString(), title);
+    // Nothing more arrives for it.
+    QTest::qWait(100);
+    QCOMPARE(events.size(), 2);
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_WebEngineBrowser)
