@@ -115,7 +115,7 @@ std::optional<QString> reasonBeforeLoading(const QUrl &url)
 
 QString reasonForError(int errorCode, const QString &errorText)
 {
-    const QString known = reasonForKnownError(errorCode);
+    QString known = reasonForKnownError(errorCode);
     if (!known.isEmpty())
         return known;
     if (errorText.isEmpty())

@@ -14,7 +14,7 @@ std::optional<Identity> identityOf(const struct stat &info)
 {
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
-    const auto ns = [](const timespec &time) {
+    const auto ns = [](timespec time) {
         return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
     };
     return Identity{info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim)};

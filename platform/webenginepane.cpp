@@ -202,12 +202,12 @@ QUrl WebEnginePane::committedUrl() const
 void WebEnginePane::commitIfDone()
 {
     const QUrl committed = committedUrl();
-    if (state_ == Load::Requested && belongs(committed) && belongs(view_->url()))
-        commit();
+    const bool asked = state_ == Load::Requested && belongs(committed) && belongs(view_->url());
     // Our own page's entry holds its content's address.
-    else if (state_ == Load::Replacing &&
-             (committed.scheme() == QLatin1String("data") || committed == requested_) &&
-             view_->url() == requested_)
+    const bool ours = state_ == Load::Replacing &&
+                      (committed.scheme() == QLatin1String("data") || committed == requested_) &&
+                      view_->url() == requested_;
+    if (asked || ours)
         commit();
 }
 

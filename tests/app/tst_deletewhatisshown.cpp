@@ -217,15 +217,16 @@ void tst_DeleteWhatIsShown::heldKeySettlesOnTheLastFile()
     int step = 0;
     QList<Event> events;
     const QObject scope;
-    const auto record = [&](const QString &kind) {
-        events.append({kind, browser()->LocationURL(),
-                       WebEngineBrowser::urlFromAddress(window_->cursor().CurrentFile).toString(),
-                       step});
+    const auto record = [this, log = &events, at = &step](const QString &kind) {
+        log->append({kind, browser()->LocationURL(),
+                     WebEngineBrowser::urlFromAddress(window_->cursor().CurrentFile).toString(),
+                     *at});
     };
-    connect(browser(), &WebBrowser::NavigateComplete2, &scope, [&] { record(u"commit"_s); });
-    connect(browser(), &WebBrowser::DownloadComplete, &scope, [&] { record(u"done"_s); });
+    connect(browser(), &WebBrowser::NavigateComplete2, &scope, [record] { record(u"commit"_s); });
+    connect(browser(), &WebBrowser::DownloadComplete, &scope, [record] { record(u"done"_s); });
 
     QRandomGenerator random(gapMs);
+    QStringList lastStep;
     for (int burst = 0; burst < 40; ++burst) {
         events.clear();
         const int keys = 2 + int(random.bounded(5));
@@ -244,7 +245,7 @@ void tst_DeleteWhatIsShown::heldKeySettlesOnTheLastFile()
         // Each event names the address asked for at that moment; each step
         // gets at most one commit and one finish, in that order, and the
         // last step gets both.
-        QStringList lastStep;
+        lastStep.clear();
         for (qsizetype i = 0; i < events.size(); ++i) {
             const Event &event = events.at(i);
             QVERIFY2(event.location == event.asked,

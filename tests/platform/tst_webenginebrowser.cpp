@@ -263,9 +263,9 @@ void tst_WebEngineBrowser::unshownAddressIsNamed()
     QStringList events;
     const QObject scope;
     connect(browser_, &WebBrowser::NavigateComplete2, &scope,
-            [&] { events.append(u"commit "_s + browser_->LocationURL()); });
+            [this, log = &events] { log->append(u"commit "_s + browser_->LocationURL()); });
     connect(browser_, &WebBrowser::DownloadComplete, &scope,
-            [&] { events.append(u"done "_s + browser_->LocationName()); });
+            [this, log = &events] { log->append(u"done "_s + browser_->LocationName()); });
     browser_->Navigate(file);
     QTRY_VERIFY_WITH_TIMEOUT(events.size() == 2 && !browser_->Busy(), 20000);
     const QString location = WebEngineBrowser::urlFromAddress(file).toString();
