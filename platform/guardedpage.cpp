@@ -6,6 +6,9 @@
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 GuardedPage::GuardedPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
@@ -48,6 +51,29 @@ bool GuardedPage::runsScripts(const QUrl &url)
 {
     // The engine writes folder listings itself, with a script.
     return RequestGuard::isWebAddress(url) || FileKind::isFolder(url);
+}
+
+bool GuardedPage::isRefusedAddress(const QUrl &url)
+{
+    // The browser process crashes or hangs on these, or its GPU service,
+    // which runs inside the program, ends it; a renderer hangs on the last
+    // two. The engine's other debugging addresses end a renderer, which the
+    // program recovers from, or do nothing in a release build.
+    static constexpr std::array<std::string_view, 8> hosts = {
+        "inducebrowsercrashforrealz",
+        "uithreadhang",
+        "delayeduithreadhang",
+        "gpuclean",
+        "gpucrash",
+        "gpuhang",
+        "hang",
+        "shorthang",
+    };
+    if (url.scheme() != QLatin1String("chrome"))
+        return false;
+    const QByteArray host = url.host().toLatin1();
+    return std::find(hosts.begin(), hosts.end(),
+                     std::string_view(host.constData(), size_t(host.size()))) != hosts.end();
 }
 
 bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)

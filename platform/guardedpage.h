@@ -32,6 +32,12 @@ public:
     // Whether a document at this address may run scripts.
     static bool runsScripts(const QUrl &url);
 
+    // The engine's debugging addresses that crash or hang the program, or a
+    // renderer for good. The engine acts on a typed one before any
+    // navigation starts, so the page never hears of it: whoever loads an
+    // address the user gave must ask this first and not load it.
+    static bool isRefusedAddress(const QUrl &url);
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;

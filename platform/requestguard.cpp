@@ -1,8 +1,12 @@
 #include "platform/requestguard.h"
 
 #include "platform/filekind.h"
+#include "platform/picturefile.h"
 
+#include <QByteArray>
 #include <QUrl>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -39,14 +43,29 @@ bool displaysPage(QWebEngineUrlRequestInfo::ResourceType type)
     }
 }
 
-// Files in the folder of the page, or below it.
+// Where a file really is, every link on its way resolved; empty for a file
+// that is not there.
+QByteArray realPath(const QUrl &url)
+{
+    const QByteArray path = PictureFile::localPath(url);
+    if (path.isEmpty())
+        return {};
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.constData(), nullptr),
+                                                           &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
+
+// Files that really lie in the folder of the page, or below it. A link in
+// the folder may lead anywhere on the disk, so both sides are judged by where
+// they really are; a page the user stepped onto through a link is judged by
+// the folder it really lies in.
 bool isInFolderOf(const QUrl &page, const QUrl &request)
 {
-    if (!page.isLocalFile() || !request.isLocalFile())
+    const QByteArray document = realPath(page);
+    const QByteArray file = realPath(request);
+    if (document.isEmpty() || file.isEmpty())
         return false;
-    const QString folder = page.adjusted(QUrl::RemoveFilename).path();
-    const QString path = request.path();
-    return !folder.isEmpty() && path.startsWith(folder) && !path.contains(QLatin1String("/../"));
+    return file.startsWith(document.left(document.lastIndexOf('/') + 1));
 }
 
 // Addresses that carry their content in themselves, made by the page.

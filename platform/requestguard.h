@@ -7,9 +7,10 @@
 // worker it makes of its own (blob:, data:, about:srcdoc, about:blank), may
 // load the pictures, styles, scripts, fonts and media of its own folder that
 // display it, and nothing else: no other file as data, no frame of another
-// file, no other machine. Requests are judged by the document that made them,
-// whatever the address of the page around it. Pages reached through an
-// http(s) address are the engine's business.
+// file, no other machine. Files are judged by where they really lie, links
+// resolved: a link in the folder may lead anywhere. Requests are judged by
+// the document that made them, whatever the address of the page around it.
+// Pages reached through an http(s) address are the engine's business.
 class RequestGuard : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT

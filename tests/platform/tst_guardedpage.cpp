@@ -133,6 +133,11 @@ void tst_GuardedPage::initTestCase()
     QVERIFY(picture.save(folder_.filePath(u"pic.png"_s)));
     QVERIFY(picture.scaled(32, 24).save(folder_.filePath(u"sub/below.png"_s)));
     QVERIFY(picture.save(elsewhere_.filePath(u"far.png"_s)));
+    // Links in the folder that lead out of it, and one that stays inside.
+    QVERIFY(QFile::link(u"/"_s, folder_.filePath(u"root"_s)));
+    QVERIFY(QFile::link(elsewhere_.path(), folder_.filePath(u"out"_s)));
+    QVERIFY(QFile::link(elsewhere_.filePath(u"far.png"_s), folder_.filePath(u"link.png"_s)));
+    QVERIFY(QFile::link(u"pic.png"_s, folder_.filePath(u"same.png"_s)));
     write(folder_.filePath(u"style.css"_s), "body { color: rgb(1, 2, 3) }");
     QFile font(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s);
     QVERIFY2(font.copy(folder_.filePath(u"font.ttf"_s)), "the test needs fonts-dejavu-core");
@@ -185,7 +190,8 @@ QString tst_GuardedPage::withAddresses(QString html) const
         .replace(u"{tcpport}"_s, net_->tcpAddress().section(u':', 1))
         .replace(u"{udpport}"_s, net_->udpAddress().section(u':', 1))
         .replace(u"{secret}"_s, Secret)
-        .replace(u"{far}"_s, QUrl::fromLocalFile(elsewhere_.path()).toString() + u'/');
+        .replace(u"{far}"_s, QUrl::fromLocalFile(elsewhere_.path()).toString() + u'/')
+        .replace(u"{elsewhere}"_s, elsewhere_.path());
 }
 
 // Shows html as index.html of the page's folder, from the disk.
@@ -467,6 +473,21 @@ void tst_GuardedPage::ownContentShows_data()
         << u"[...document.fonts].map(f => f.status).join()"_s << u"loaded"_s;
     QTest::newRow("picture elsewhere") << u"<img id=p src='{far}far.png'>"_s
                                        << u"document.getElementById('p').naturalWidth"_s << u"0"_s;
+    QTest::newRow("picture through a link to the root")
+        << u"<img id=p src='root{elsewhere}/far.png'>"_s
+        << u"document.getElementById('p').naturalWidth"_s << u"0"_s;
+    QTest::newRow("picture through a link to a folder elsewhere")
+        << u"<img id=p src='out/far.png'>"_s << u"document.getElementById('p').naturalWidth"_s
+        << u"0"_s;
+    QTest::newRow("picture that is a link elsewhere")
+        << u"<img id=p src='link.png'>"_s << u"document.getElementById('p').naturalWidth"_s
+        << u"0"_s;
+    QTest::newRow("picture that is a link within the folder")
+        << u"<img id=p src='same.png'>"_s << u"document.getElementById('p').naturalWidth"_s
+        << u"64"_s;
+    QTest::newRow("style through a link")
+        << u"<link rel=stylesheet href='out/far.css'>"_s
+        << u"getComputedStyle(document.body).color"_s << u"rgb(0, 0, 0)"_s;
     QTest::newRow("style elsewhere")
         << u"<link rel=stylesheet href='{far}far.css'>"_s
         << u"getComputedStyle(document.body).color"_s << u"rgb(0, 0, 0)"_s;

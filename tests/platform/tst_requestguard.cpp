@@ -1,5 +1,8 @@
 #include "platform/requestguard.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -13,11 +16,38 @@ class tst_RequestGuard : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void rule_data();
     void rule();
     void webAddress_data();
     void webAddress();
+
+private:
+    // A tree of files under dir_ ("pics/a.png" for "{dir}/pics/a.png"), with
+    // links that lead out of the folder and within it.
+    QTemporaryDir dir_;
 };
+
+void tst_RequestGuard::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QDir root(dir_.path());
+    for (const QString &folder : {u"pics/css"_s, u"pics2"_s})
+        QVERIFY(root.mkpath(folder));
+    for (const QString &name :
+         {u"pics/index.html"_s, u"pics/a.png"_s, u"pics/css/s.css"_s, u"pics/f.ttf"_s,
+          u"pics/other.txt"_s, u"pics2/a.png"_s, u"x.png"_s, u"secret.js"_s}) {
+        QFile file(root.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto link = [&root](const QString &target, const QString &name) {
+        return QFile::link(target, root.filePath(name));
+    };
+    QVERIFY(link(u"/"_s, u"pics/root"_s));
+    QVERIFY(link(root.filePath(u"x.png"_s), u"pics/out.png"_s));
+    QVERIFY(link(u"a.png"_s, u"pics/in.png"_s));
+    QVERIFY(link(u"pics/index.html"_s, u"stepped.html"_s));
+}
 
 void tst_RequestGuard::rule_data()
 {
@@ -30,32 +60,48 @@ void tst_RequestGuard::rule_data()
     // What the engine reports: a file document's origin is "file:///", a
     // socket names the document's own address, a data: frame is opaque.
     const QString disk = u"file:///"_s;
-    const QString local = u"file:///home/u/pics/index.html"_s;
+    const QString dir = QUrl::fromLocalFile(dir_.path()).toString();
+    const QString local = dir + u"/pics/index.html"_s;
     const QString blob = u"blob:file:///0b7c6d3e-2f1a-4e9b-9d1c-1f2e3d4c5b6a"_s;
-    QTest::newRow("own picture") << disk << local << u"file:///home/u/pics/a.png"_s
+    QTest::newRow("own picture") << disk << local << dir + u"/pics/a.png"_s
                                  << Type::ResourceTypeImage << true;
-    QTest::newRow("own style below") << disk << local << u"file:///home/u/pics/css/s.css"_s
-                                     << Type::ResourceTypeStylesheet << true;
-    QTest::newRow("own font") << disk << local << u"file:///home/u/pics/f.ttf"_s
+    QTest::newRow("own style below")
+        << disk << local << dir + u"/pics/css/s.css"_s << Type::ResourceTypeStylesheet << true;
+    QTest::newRow("own font") << disk << local << dir + u"/pics/f.ttf"_s
                               << Type::ResourceTypeFontResource << true;
     QTest::newRow("picture of its own making")
         << disk << local << u"data:image/png;base64,AA"_s << Type::ResourceTypeImage << true;
     QTest::newRow("script of another folder")
-        << disk << local << u"file:///home/u/secret.js"_s << Type::ResourceTypeScript << false;
+        << disk << local << dir + u"/secret.js"_s << Type::ResourceTypeScript << false;
     QTest::newRow("picture of a folder above")
-        << disk << local << u"file:///home/u/pics/../x.png"_s << Type::ResourceTypeImage << false;
+        << disk << local << dir + u"/pics/../x.png"_s << Type::ResourceTypeImage << false;
     QTest::newRow("folder of a like name")
-        << disk << local << u"file:///home/u/pics2/a.png"_s << Type::ResourceTypeImage << false;
-    QTest::newRow("script read") << disk << local << u"file:///home/u/pics/other.txt"_s
+        << disk << local << dir + u"/pics2/a.png"_s << Type::ResourceTypeImage << false;
+    QTest::newRow("picture through a link to the root")
+        << disk << local << dir + u"/pics/root"_s + dir_.path() + u"/x.png"_s
+        << Type::ResourceTypeImage << false;
+    QTest::newRow("picture that is a link elsewhere")
+        << disk << local << dir + u"/pics/out.png"_s << Type::ResourceTypeImage << false;
+    QTest::newRow("picture that is a link within the folder")
+        << disk << local << dir + u"/pics/in.png"_s << Type::ResourceTypeImage << true;
+    QTest::newRow("picture of a file not there")
+        << disk << local << dir + u"/pics/gone.png"_s << Type::ResourceTypeImage << false;
+    QTest::newRow("page stepped onto through a link, its own picture")
+        << disk << dir + u"/stepped.html"_s << dir + u"/pics/a.png"_s << Type::ResourceTypeImage
+        << true;
+    QTest::newRow("page stepped onto through a link, beside the link")
+        << disk << dir + u"/stepped.html"_s << dir + u"/x.png"_s << Type::ResourceTypeImage
+        << false;
+    QTest::newRow("script read") << disk << local << dir + u"/pics/other.txt"_s
                                  << Type::ResourceTypeXhr << false;
     QTest::newRow("frame of a local file")
-        << disk << local << u"file:///home/u/pics/b.html"_s << Type::ResourceTypeSubFrame << false;
+        << disk << local << dir + u"/pics/b.html"_s << Type::ResourceTypeSubFrame << false;
     QTest::newRow("frame of its own making")
         << disk << local << u"about:srcdoc"_s << Type::ResourceTypeSubFrame << true;
-    QTest::newRow("object") << disk << local << u"file:///home/u/pics/a.pdf"_s
-                            << Type::ResourceTypeObject << false;
-    QTest::newRow("worker") << disk << local << u"file:///home/u/pics/w.js"_s
-                            << Type::ResourceTypeWorker << false;
+    QTest::newRow("object") << disk << local << dir + u"/pics/a.pdf"_s << Type::ResourceTypeObject
+                            << false;
+    QTest::newRow("worker") << disk << local << dir + u"/pics/w.js"_s << Type::ResourceTypeWorker
+                            << false;
     QTest::newRow("remote picture")
         << disk << local << u"http://127.0.0.1:8080/x.png"_s << Type::ResourceTypeImage << false;
     QTest::newRow("prefetch") << disk << local << u"http://127.0.0.1:8080/"_s
