@@ -166,6 +166,10 @@ public:
         environment_.insert(u"XDG_CONFIG_HOME"_s, home_.filePath(u"config"_s));
         environment_.insert(u"XDG_CACHE_HOME"_s, home_.filePath(u"cache"_s));
         environment_.remove(u"QT_QPA_PLATFORM"_s);
+        // qimgv orders a folder with Qt's collator, which puts numbers in
+        // their natural order under a named locale only: under C, "picture
+        // 10" comes before "picture 2", and a step would land elsewhere.
+        environment_.insert(u"LC_ALL"_s, u"en_US.UTF-8"_s);
         process_.setProcessEnvironment(environment_);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.setStandardOutputFile(QProcess::nullDevice());
