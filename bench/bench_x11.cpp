@@ -74,7 +74,7 @@ void maximise(Display *display, Window window)
     XFlush(display);
 }
 
-QColor average(Display *display, Window window, const QRect &rect)
+QColor average(Display *display, Window window, QRect rect)
 {
     XImage *image = XGetImage(display, window, rect.x(), rect.y(), unsigned(rect.width()),
                               unsigned(rect.height()), AllPlanes, ZPixmap);
@@ -110,7 +110,7 @@ QList<bool> showing(Display *display, Window window, const QList<const PictureLo
     for (qsizetype i = 0; i < looks.size(); ++i) {
         if (!looks.at(i))
             continue;
-        shown[i] = PictureLook::whole(looks.at(i)->compare(size, [&](const QRect &rect) {
+        shown[i] = PictureLook::whole(looks.at(i)->compare(size, [&](QRect rect) {
             const QRect clipped = rect.intersected(inside);
             if (clipped.isEmpty())
                 return QColor();

@@ -11,7 +11,7 @@ constexpr int PollMs = 4;
 } // namespace
 
 FrameTap::FrameTap(QWidget *surface, std::function<void()> onFrame)
-    : QObject(surface), surface_(surface), onFrame_(std::move(onFrame))
+    : surface_(surface), onFrame_(std::move(onFrame))
 {
     poll_.setInterval(PollMs);
     connect(&poll_, &QTimer::timeout, this, &FrameTap::frame);

@@ -150,7 +150,7 @@ PhotoCorpus::Set PhotoCorpus::make(const QString &key, const QString &label,
         const QString name = u"photo %1.%2"_s.arg(i + 1).arg(suffix);
         names.append(name);
         const QString target = set.folder + u'/' + name;
-        const Source source = sources.at(i);
+        const Source &source = sources.at(i);
         const QSize size = scale_ < 1 ? source.size * scale_ : QSize();
         jobs.push_back(std::async(std::launch::async, [=]() -> std::optional<PictureLook> {
             QImageWriter writer(target, format);

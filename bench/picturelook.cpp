@@ -151,7 +151,7 @@ std::optional<PictureLook> PictureLook::fromText(const QString &text)
     return look;
 }
 
-QColor PictureLook::averageOf(const QImage &image, const QRect &rect)
+QColor PictureLook::averageOf(const QImage &image, QRect rect)
 {
     const QRect inside = rect.intersected(image.rect());
     if (inside.isEmpty())

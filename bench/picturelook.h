@@ -21,7 +21,7 @@ public:
     // Whether each patch of a frame matched, in the order of the patches.
     using Patches = QList<bool>;
     // The average colour of a rectangle of the frame.
-    using Average = std::function<QColor(const QRect &)>;
+    using Average = std::function<QColor(QRect)>;
 
     // A picture of one tint under noise: a small patch at the centre of the
     // surface, with a tolerance wide enough for the noise.
@@ -48,7 +48,7 @@ public:
     static std::optional<PictureLook> fromText(const QString &text);
 
     // The average colour of a rectangle of an image, clipped to the image.
-    static QColor averageOf(const QImage &image, const QRect &rect);
+    static QColor averageOf(const QImage &image, QRect rect);
 
 private:
     struct Patch

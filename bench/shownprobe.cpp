@@ -51,8 +51,8 @@ bool ShownProbe::showAndWait(const PictureSet &set, int picture, int timeoutMs,
 
 PictureLook::Patches ShownProbe::compare(const QImage &frame, const PictureLook &look)
 {
-    return look.compare(
-        frame.size(), [&frame](const QRect &rect) { return PictureLook::averageOf(frame, rect); });
+    return look.compare(frame.size(),
+                        [&frame](QRect rect) { return PictureLook::averageOf(frame, rect); });
 }
 
 bool ShownProbe::everyFrame() const

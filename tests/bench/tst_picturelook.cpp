@@ -44,8 +44,8 @@ QImage frame(const QImage &picture, const PictureLook &look, QSize surface, int 
 
 PictureLook::Patches compare(const PictureLook &look, const QImage &shown)
 {
-    return look.compare(
-        shown.size(), [&shown](const QRect &rect) { return PictureLook::averageOf(shown, rect); });
+    return look.compare(shown.size(),
+                        [&shown](QRect rect) { return PictureLook::averageOf(shown, rect); });
 }
 
 } // namespace
