@@ -4,8 +4,10 @@
 #include "bench/benchclock.h"
 #include "bench/boundedwait.h"
 #include "bench/dwellrun.h"
+#include "bench/firstpicturerun.h"
 #include "bench/harnessoptions.h"
-#include "bench/picturefixtures.h"
+#include "bench/heldrun.h"
+#include "bench/pictureset.h"
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
 #include "bench/steprun.h"
@@ -19,6 +21,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Lets the engine finish what the starting page sets off before the first
+// picture is asked for.
+constexpr int StartSettleMs = 1000;
 
 // Shows the view over the whole screen, as the program shows its maximised
 // window. The view is sized by hand: a maximised QWebEngineView stays empty on
@@ -38,46 +44,49 @@ void watchLoads(QWebEngineView &view, ShownProbe &probe)
     });
 }
 
-int startup(QWebEngineView &view, const HarnessOptions &options)
+bool loadBlank(QWebEngineView &view, const HarnessOptions &options)
 {
     bool loaded = false;
-    QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&loaded] { loaded = true; });
-    showFullSize(view);
+    const QMetaObject::Connection watch =
+        QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&loaded] { loaded = true; });
     view.load(QUrl(u"about:blank"_s));
-    if (!BoundedWait::until([&loaded] { return loaded; }, options.timeoutMs)) {
+    const bool ok = BoundedWait::until([&loaded] { return loaded; }, options.timeoutMs);
+    QObject::disconnect(watch);
+    if (!ok)
         ResultLog::fail(u"about:blank never loaded"_s);
+    return ok;
+}
+
+int startup(QWebEngineView &view, const HarnessOptions &options)
+{
+    showFullSize(view);
+    if (!loadBlank(view, options))
         return 1;
-    }
     ResultLog::report(u"startup_ms"_s, BenchClock::msSince(options.spawnNs));
     return 0;
 }
 
-int steps(QWebEngineView &view, const HarnessOptions &options)
+int pictures(QWebEngineView &view, const HarnessOptions &options)
 {
+    const std::optional<PictureSet> set = PictureSet::forHarness(options);
+    if (!set) {
+        ResultLog::fail(u"no pictures to show"_s);
+        return 1;
+    }
     showFullSize(view);
     ShownProbe probe(&view);
     watchLoads(view, probe);
-    StepRun run(
-        [&](int picture) {
-            view.load(
-                QUrl::fromLocalFile(options.folder + u'/' + PictureFixtures::pictureName(picture)));
-        },
-        probe);
-    return run.run(options) ? 0 : 1;
-}
-
-int dwell(QWebEngineView &view, const HarnessOptions &options)
-{
-    showFullSize(view);
-    ShownProbe probe(&view);
-    watchLoads(view, probe);
-    DwellRun run(
-        [&](int picture) {
-            view.load(QUrl::fromLocalFile(options.folder + u'/' +
-                                          PictureFixtures::pictureName(picture, options.suffix)));
-        },
-        probe);
-    return run.run(options) ? 0 : 1;
+    const auto show = [&](int picture) { view.load(QUrl::fromLocalFile(set->path(picture))); };
+    if (options.mode == u"step")
+        return StepRun(*set, show, probe).run(options) ? 0 : 1;
+    if (options.mode == u"dwell")
+        return DwellRun(*set, show, probe).run(options) ? 0 : 1;
+    if (options.mode == u"held")
+        return HeldRun(*set, &view, show, probe).run(options) ? 0 : 1;
+    if (!loadBlank(view, options))
+        return 1;
+    BoundedWait::settle(StartSettleMs);
+    return FirstPictureRun(*set, show, probe).run(options) ? 0 : 1;
 }
 
 } // namespace
@@ -92,10 +101,8 @@ int main(int argc, char *argv[])
     QWebEngineView view;
     if (options.mode == u"startup")
         return startup(view, options);
-    if (options.mode == u"step")
-        return steps(view, options);
-    if (options.mode == u"dwell")
-        return dwell(view, options);
+    if (QStringList{u"step"_s, u"dwell"_s, u"held"_s, u"first"_s}.contains(options.mode))
+        return pictures(view, options);
     ResultLog::fail(u"unknown mode "_s + options.mode);
     return 2;
 }

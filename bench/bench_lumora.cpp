@@ -5,10 +5,12 @@
 #include "bench/benchclock.h"
 #include "bench/boundedwait.h"
 #include "bench/dwellrun.h"
+#include "bench/firstpicturerun.h"
 #include "bench/harnessoptions.h"
+#include "bench/heldrun.h"
 #include "bench/largefolderrun.h"
 #include "bench/lumorarig.h"
-#include "bench/picturefixtures.h"
+#include "bench/pictureset.h"
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
 #include "bench/steprun.h"
@@ -22,33 +24,45 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int startup(LumoraRig &rig, const HarnessOptions &options)
+// Lets the program finish what the starting page sets off before the first
+// picture is opened.
+constexpr int StartSettleMs = 1000;
+
+bool startAndWaitNamed(LumoraRig &rig, const HarnessOptions &options)
 {
     bool loaded = false;
-    QObject::connect(rig.view(), &QWebEngineView::loadFinished, rig.view(),
-                     [&loaded] { loaded = true; });
+    const QMetaObject::Connection watch = QObject::connect(
+        rig.view(), &QWebEngineView::loadFinished, rig.view(), [&loaded] { loaded = true; });
     rig.start();
     frmmain &window = rig.window();
     const auto named = [&] {
         return loaded && window.windowTitle() == window.browser()->LocationName();
     };
-    if (!BoundedWait::until(named, options.timeoutMs)) {
+    const bool ok = BoundedWait::until(named, options.timeoutMs);
+    QObject::disconnect(watch);
+    if (!ok)
         ResultLog::fail(u"the caption never showed the starting page"_s);
+    return ok;
+}
+
+int startup(LumoraRig &rig, const HarnessOptions &options)
+{
+    if (!startAndWaitNamed(rig, options))
         return 1;
-    }
     ResultLog::report(u"startup_ms"_s, BenchClock::msSince(options.spawnNs));
     return 0;
 }
 
-int steps(LumoraRig &rig, const HarnessOptions &options)
+int steps(LumoraRig &rig, const PictureSet &set, const HarnessOptions &options)
 {
     rig.start();
     ShownProbe probe(rig.surface());
     rig.watch(probe);
     StepRun run(
+        set,
         [&](int picture) {
             if (picture == 0 && rig.window().cursor().CurrentFile.isEmpty())
-                rig.open(options.folder + u'/' + PictureFixtures::pictureName(0));
+                rig.open(set.path(0));
             else
                 rig.pressSpace();
         },
@@ -57,18 +71,18 @@ int steps(LumoraRig &rig, const HarnessOptions &options)
 }
 
 // Space and Backspace with each picture left on show for a while.
-int dwell(LumoraRig &rig, const HarnessOptions &options)
+int dwell(LumoraRig &rig, const PictureSet &set, const HarnessOptions &options)
 {
     rig.start();
     ShownProbe probe(rig.surface());
     rig.watch(probe);
     int current = -1;
     DwellRun run(
+        set,
         [&](int picture) {
             if (current < 0)
-                rig.open(options.folder + u'/' +
-                         PictureFixtures::pictureName(picture, options.suffix));
-            else if (picture == (current + 1) % options.pictures)
+                rig.open(set.path(picture));
+            else if (picture == (current + 1) % set.count())
                 rig.pressSpace();
             else
                 rig.pressBackspace();
@@ -76,6 +90,52 @@ int dwell(LumoraRig &rig, const HarnessOptions &options)
         },
         probe);
     return run.run(options) ? 0 : 1;
+}
+
+// Space held down: each burst opens picture 0 and steps on by keys alone.
+int held(LumoraRig &rig, const PictureSet &set, const HarnessOptions &options)
+{
+    rig.start();
+    ShownProbe probe(rig.surface());
+    rig.watch(probe);
+    const auto show = [&](int picture) {
+        if (picture == 0)
+            rig.open(set.path(0));
+        else
+            rig.pressSpace();
+    };
+    const auto captionNames = [&](int picture) {
+        return rig.window().windowTitle().startsWith(set.name(picture));
+    };
+    return HeldRun(set, rig.surface(), show, probe, captionNames).run(options) ? 0 : 1;
+}
+
+// File > Open on the starting page, with nothing prepared.
+int first(LumoraRig &rig, const PictureSet &set, const HarnessOptions &options)
+{
+    if (!startAndWaitNamed(rig, options))
+        return 1;
+    BoundedWait::settle(StartSettleMs);
+    ShownProbe probe(rig.surface());
+    rig.watch(probe);
+    const auto show = [&](int picture) { rig.open(set.path(picture)); };
+    return FirstPictureRun(set, show, probe).run(options) ? 0 : 1;
+}
+
+int pictures(LumoraRig &rig, const HarnessOptions &options)
+{
+    const std::optional<PictureSet> set = PictureSet::forHarness(options);
+    if (!set) {
+        ResultLog::fail(u"no pictures to show"_s);
+        return 1;
+    }
+    if (options.mode == u"step")
+        return steps(rig, *set, options);
+    if (options.mode == u"dwell")
+        return dwell(rig, *set, options);
+    if (options.mode == u"held")
+        return held(rig, *set, options);
+    return first(rig, *set, options);
 }
 
 } // namespace
@@ -91,10 +151,8 @@ int main(int argc, char *argv[])
     LumoraRig rig;
     if (options.mode == u"startup")
         return startup(rig, options);
-    if (options.mode == u"step")
-        return steps(rig, options);
-    if (options.mode == u"dwell")
-        return dwell(rig, options);
+    if (QStringList{u"step"_s, u"dwell"_s, u"held"_s, u"first"_s}.contains(options.mode))
+        return pictures(rig, options);
     if (options.mode == u"large")
         return LargeFolderRun(rig).run(options) ? 0 : 1;
     ResultLog::fail(u"unknown mode "_s + options.mode);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class PictureSet;
 class ShownProbe;
 struct HarnessOptions;
 
@@ -14,7 +15,7 @@ class DwellRun
 public:
     // show(i) starts the navigation to picture i, which is always the one
     // after or before the picture on show; the probe watches the screen.
-    DwellRun(std::function<void(int picture)> show, ShownProbe &probe);
+    DwellRun(const PictureSet &set, std::function<void(int picture)> show, ShownProbe &probe);
 
     // Reports <figure>_ms for each forward step and, with back steps asked,
     // <figure>_back_ms for each Backspace; false, with a failure reported, if
@@ -22,6 +23,7 @@ public:
     bool run(const HarnessOptions &options);
 
 private:
+    const PictureSet &set_;
     std::function<void(int picture)> show_;
     ShownProbe &probe_;
 };

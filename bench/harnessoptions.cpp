@@ -40,6 +40,14 @@ HarnessOptions HarnessOptions::parse(int argc, char *argv[])
             options.back = value == u"1";
         else if (name == u"figure")
             options.figure = value;
+        else if (name == u"looks")
+            options.looks = value;
+        else if (name == u"bursts")
+            options.bursts = value.toInt();
+        else if (name == u"picture")
+            options.picture = value.toInt();
+        else if (name == u"viewer")
+            options.viewer = value;
     }
     return options;
 }

@@ -5,7 +5,7 @@
 // What the runner asks of one harness process, passed as --name=value words.
 struct HarnessOptions
 {
-    QString mode;          // startup, step, dwell or large
+    QString mode;          // startup, step, dwell, held, first or large
     qint64 spawnNs = 0;    // BenchClock reading just before the process was started
     QString folder;        // the pictures, or the large folder
     QString pictureFolder; // with the large folder: the pictures, stepped through for comparison
@@ -18,7 +18,11 @@ struct HarnessOptions
     QString suffix = QStringLiteral("jpg"); // how the pictures' names end
     int dwellMs = 0;   // with dwell: how long each picture stays on show before a step
     bool back = false; // with dwell: also step back after each step, and forward again
-    QString figure;    // with dwell: the name the step times are reported under
+    QString figure;    // with dwell, held and first: the name the times are reported under
+    QString looks;     // the looks of photographs, written by the runner; none: made pictures
+    int bursts = 0;    // with held: how many bursts of keys
+    int picture = 0;   // with first: the picture opened
+    QString viewer;    // for the X server's harness: qimgv, or floor for the ideal viewer
 
     static HarnessOptions parse(int argc, char *argv[]);
 };

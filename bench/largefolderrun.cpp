@@ -7,6 +7,7 @@
 #include "bench/harnessoptions.h"
 #include "bench/lumorarig.h"
 #include "bench/picturefixtures.h"
+#include "bench/picturelook.h"
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
 #include "platform/webbrowser.h"
@@ -45,7 +46,7 @@ bool LargeFolderRun::repetition(int r, const HarnessOptions &options)
     const QString openedPath = options.folder + u"/photo %1.jpg"_s.arg(opened + 1);
     ShownProbe probe(rig_.surface());
     rig_.watch(probe);
-    probe.arm(PictureFixtures::largeFolderTint(opened, options.pictures));
+    probe.arm(PictureLook::uniform(PictureFixtures::largeFolderTint(opened, options.pictures)));
     qint64 start = BenchClock::nowNs();
     rig_.open(openedPath);
     const double openMs = BenchClock::msSince(start);
@@ -60,7 +61,8 @@ bool LargeFolderRun::repetition(int r, const HarnessOptions &options)
     }
 
     for (int step = 1; step <= options.timedSteps; ++step) {
-        probe.arm(PictureFixtures::largeFolderTint(opened + step, options.pictures));
+        probe.arm(PictureLook::uniform(
+            PictureFixtures::largeFolderTint(opened + step, options.pictures)));
         rig_.pressSpace();
         if (!BoundedWait::until([&probe] { return probe.shown(); }, options.timeoutMs)) {
             ResultLog::fail(u"a step in the large folder never showed"_s);
@@ -103,14 +105,15 @@ bool LargeFolderRun::picturesStepped(int r, const HarnessOptions &options)
     const int first = r % options.pictures;
     ShownProbe probe(rig_.surface());
     rig_.watch(probe);
-    probe.arm(PictureFixtures::tint(first, options.pictures));
+    probe.arm(PictureLook::uniform(PictureFixtures::tint(first, options.pictures)));
     rig_.open(options.pictureFolder + u'/' + PictureFixtures::pictureName(first));
     if (!BoundedWait::until([&probe] { return probe.shown(); }, options.timeoutMs)) {
         ResultLog::fail(u"a picture opened for comparison never showed"_s);
         return false;
     }
     for (int step = 1; step <= options.timedSteps; ++step) {
-        probe.arm(PictureFixtures::tint((first + step) % options.pictures, options.pictures));
+        probe.arm(PictureLook::uniform(
+            PictureFixtures::tint((first + step) % options.pictures, options.pictures)));
         rig_.pressSpace();
         if (!BoundedWait::until([&probe] { return probe.shown(); }, options.timeoutMs)) {
             ResultLog::fail(u"a step in the folder of pictures never showed"_s);

@@ -63,7 +63,7 @@ void ReportTable::addNote(const QString &note)
 
 QString ReportTable::text() const
 {
-    const QList<int> widths{30, 4, 9, 9, 8, 22, 9, 9, 8, 8, 26, 4};
+    const QList<int> widths{40, 4, 9, 9, 8, 22, 9, 9, 8, 8, 26, 4};
     const QStringList header{u"figure"_s, u"n"_s,        u"median"_s, u"p95"_s,
                              u"IQR"_s,    u"baseline"_s, u"median"_s, u"p95"_s,
                              u"ratio"_s,  u"p95 r."_s,   u"target"_s, u"met"_s};

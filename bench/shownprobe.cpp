@@ -1,31 +1,18 @@
 #include "bench/shownprobe.h"
 
 #include "bench/boundedwait.h"
-#include "bench/harnessoptions.h"
-#include "bench/picturefixtures.h"
+#include "bench/pictureset.h"
 #include "bench/resultlog.h"
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QQuickWidget>
-#include <QQuickWindow>
 #include <QWidget>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int PollMs = 4;
-constexpr int Tolerance = 48;
-constexpr int Patch = 5;
-
-} // namespace
-
-ShownProbe::ShownProbe(QWidget *surface) : QObject(surface), surface_(surface)
+ShownProbe::ShownProbe(QWidget *surface)
+    : QObject(surface), surface_(surface), tap_(surface, [this] { check(); })
 {
-    poll_.setInterval(PollMs);
-    connect(&poll_, &QTimer::timeout, this, &ShownProbe::check);
 }
 
 void ShownProbe::markLoaded()
@@ -34,23 +21,24 @@ void ShownProbe::markLoaded()
     check();
 }
 
-void ShownProbe::arm(const QColor &tint)
+void ShownProbe::arm(const PictureLook &look)
 {
-    hookFrames();
-    tint_ = tint;
+    look_ = look;
+    before_ = everyFrame() ? compare(surface_->grab().toImage(), look_) : PictureLook::Patches();
     armed_ = true;
     loaded_ = false;
     shown_ = false;
+    partlyDrawn_ = false;
     clock_.start();
-    poll_.start();
+    tap_.start();
 }
 
-bool ShownProbe::showAndWait(int picture, const HarnessOptions &options,
+bool ShownProbe::showAndWait(const PictureSet &set, int picture, int timeoutMs,
                              const std::function<void(int picture)> &show)
 {
-    arm(PictureFixtures::tint(picture, options.pictures));
+    arm(set.look(picture));
     show(picture);
-    if (BoundedWait::until([this] { return shown_; }, options.timeoutMs)) {
+    if (BoundedWait::until([this] { return shown_; }, timeoutMs)) {
         // What the program let go of during the step goes now, as it would
         // once its own event loop took over again: the harness drives it
         // from inside one call, where deferred deletions would wait forever.
@@ -61,52 +49,31 @@ bool ShownProbe::showAndWait(int picture, const HarnessOptions &options,
     return false;
 }
 
-void ShownProbe::hookFrames()
+PictureLook::Patches ShownProbe::compare(const QImage &frame, const PictureLook &look)
 {
-    // The engine draws into a Qt Quick widget that stands in for each view.
-    const QList<QQuickWidget *> drawn = surface_->findChildren<QQuickWidget *>();
-    hooked_.removeAll(nullptr);
-    for (QQuickWidget *widget : drawn) {
-        if (hooked_.contains(widget))
-            continue;
-        hooked_.append(widget);
-        connect(widget->quickWindow(), &QQuickWindow::afterRendering, this, &ShownProbe::check,
-                Qt::QueuedConnection);
-    }
+    return look.compare(frame.size(),
+                        [&frame](QRect rect) { return PictureLook::averageOf(frame, rect); });
+}
+
+bool ShownProbe::everyFrame() const
+{
+    return look_.patchCount() > 1;
 }
 
 void ShownProbe::check()
 {
-    if (!armed_ || shown_ || !loaded_)
+    if (!armed_ || shown_ || (!loaded_ && !everyFrame()))
         return;
-    if (!centreMatches())
+    const PictureLook::Patches patches = compare(surface_->grab().toImage(), look_);
+    const bool whole = PictureLook::whole(patches);
+    if (!whole) {
+        for (qsizetype i = 0; i < patches.size() && i < before_.size(); ++i)
+            partlyDrawn_ = partlyDrawn_ || (patches.at(i) && !before_.at(i));
+    }
+    if (!loaded_ || !whole)
         return;
     shownNs_ = clock_.nsecsElapsed();
     shown_ = true;
     armed_ = false;
-    poll_.stop();
-}
-
-bool ShownProbe::centreMatches() const
-{
-    const QImage frame = surface_->grab().toImage();
-    if (frame.width() < Patch || frame.height() < Patch)
-        return false;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    const int left = frame.width() / 2 - Patch / 2;
-    const int top = frame.height() / 2 - Patch / 2;
-    for (int y = top; y < top + Patch; ++y) {
-        for (int x = left; x < left + Patch; ++x) {
-            const QRgb pixel = frame.pixel(x, y);
-            red += qRed(pixel);
-            green += qGreen(pixel);
-            blue += qBlue(pixel);
-        }
-    }
-    constexpr int count = Patch * Patch;
-    return std::abs(red / count - tint_.red()) <= Tolerance &&
-           std::abs(green / count - tint_.green()) <= Tolerance &&
-           std::abs(blue / count - tint_.blue()) <= Tolerance;
+    tap_.stop();
 }

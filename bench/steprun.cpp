@@ -2,6 +2,7 @@
 
 #include "bench/boundedwait.h"
 #include "bench/harnessoptions.h"
+#include "bench/pictureset.h"
 #include "bench/processmemory.h"
 #include "bench/resultlog.h"
 #include "bench/samples.h"
@@ -24,22 +25,22 @@ constexpr int AfterSpacing = 10;
 
 } // namespace
 
-StepRun::StepRun(std::function<void(int picture)> show, ShownProbe &probe)
-    : show_(std::move(show)), probe_(probe)
+StepRun::StepRun(const PictureSet &set, std::function<void(int picture)> show, ShownProbe &probe)
+    : set_(set), show_(std::move(show)), probe_(probe)
 {
 }
 
 bool StepRun::run(const HarnessOptions &options)
 {
     const qint64 self = QCoreApplication::applicationPid();
-    if (!probe_.showAndWait(0, options, show_))
+    if (!probe_.showAndWait(set_, 0, options.timeoutMs, show_))
         return false;
     BoundedWait::settle(SettleMs);
     ResultLog::report(u"memory_one_kb"_s, double(ProcessMemory::treePssKb(self)));
 
     Samples after;
     for (int step = 1; step <= options.steps; ++step) {
-        if (!probe_.showAndWait(step % options.pictures, options, show_))
+        if (!probe_.showAndWait(set_, step % set_.count(), options.timeoutMs, show_))
             return false;
         if (step <= options.timedSteps) {
             ResultLog::report(u"step_ms"_s, probe_.elapsedMs());

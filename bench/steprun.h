@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class PictureSet;
 class ShownProbe;
 struct HarnessOptions;
 
@@ -12,7 +13,7 @@ class StepRun
 {
 public:
     // show(i) starts the navigation to picture i; the probe watches the view.
-    StepRun(std::function<void(int picture)> show, ShownProbe &probe);
+    StepRun(const PictureSet &set, std::function<void(int picture)> show, ShownProbe &probe);
 
     // Reports memory_one_kb, step_ms for each timed step and, when there are
     // more steps than timed ones, memory_after_kb; false, with a failure
@@ -20,6 +21,7 @@ public:
     bool run(const HarnessOptions &options);
 
 private:
+    const PictureSet &set_;
     std::function<void(int picture)> show_;
     ShownProbe &probe_;
 };

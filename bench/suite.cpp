@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +41,9 @@ Samples inMegabytes(const Samples &kilobytes)
 
 } // namespace
 
-Suite::Suite(SuiteOptions options) : options_(std::move(options))
+Suite::Suite(SuiteOptions options)
+    : options_(std::move(options)),
+      photos_(work_.path(), options_.photoPictures, options_.photoScale)
 {
     pictures_ = work_.filePath(u"pictures"_s);
     pngs_ = work_.filePath(u"png"_s);
@@ -66,6 +70,7 @@ bool Suite::makeFixtures()
         failures_.append(u"could not fill the large folder"_s);
         return false;
     }
+    photos_.build();
     return true;
 }
 
@@ -93,6 +98,7 @@ bool Suite::run()
         ok = runHarness(lumora, stepArguments, lumora_) && ok;
     }
     ok = runDwellSteps() && ok;
+    ok = runPhotos() && ok;
     ok = runHarness(lumora,
                     {u"--mode=large"_s, u"--folder="_s + large_, u"--picture-folder="_s + pictures_,
                      u"--pictures=%1"_s.arg(options_.pictures), u"--files=%1"_s.arg(options_.files),
@@ -121,11 +127,82 @@ QString Suite::nativeViewerNote() const
     return {};
 }
 
+QString Suite::floorNote() const
+{
+    return qEnvironmentVariableIsEmpty("DISPLAY") ? u"no display"_s : QString();
+}
+
+QList<PhotoCorpus::Set> Suite::photoSetsRun() const
+{
+    QList<PhotoCorpus::Set> run;
+    for (const PhotoCorpus::Set &set : photos_.sets()) {
+        if (set.missing.isEmpty() && run.size() < options_.photoKinds)
+            run.append(set);
+    }
+    return run;
+}
+
+bool Suite::runPhotos()
+{
+    bool ok = true;
+    for (const PhotoCorpus::Set &set : photoSetsRun())
+        ok = runPhotoSet(set) && ok;
+    return ok;
+}
+
+bool Suite::runPhotoSet(const PhotoCorpus::Set &set)
+{
+    const QString lumora = options_.harnessDir + u"/bench_lumora"_s;
+    const QString bare = options_.harnessDir + u"/bench_bare"_s;
+    const QString x11 = options_.harnessDir + u"/bench_x11"_s;
+    const bool native = nativeViewerNote().isEmpty();
+    const bool floor = floorNote().isEmpty();
+    const QStringList pictures{u"--folder="_s + set.folder, u"--looks="_s + set.looksFile,
+                               u"--pictures=%1"_s.arg(set.count)};
+    const auto dwell = [&](const QString &figure, int dwellMs) {
+        return QStringList{u"--mode=dwell"_s, u"--figure="_s + set.key + figure,
+                           u"--dwell-ms=%1"_s.arg(dwellMs),
+                           u"--timed-steps=%1"_s.arg(std::min(options_.photoSteps, set.count - 1))}
+               << pictures;
+    };
+    const QStringList prepared = dwell(u"_prepared"_s, options_.preparedDwellMs);
+    const QStringList skim = dwell(u"_skim"_s, options_.skimDwellMs);
+    const QStringList held = QStringList{u"--mode=held"_s, u"--figure="_s + set.key + u"_held"_s,
+                                         u"--bursts=%1"_s.arg(options_.heldBursts),
+                                         u"--dwell-ms=%1"_s.arg(options_.heldDwellMs)}
+                             << pictures;
+    bool ok = true;
+    for (const QStringList &arguments : {prepared, skim, held}) {
+        ok = runHarness(bare, arguments, bare_) && ok;
+        ok = runHarness(lumora, arguments, lumora_) && ok;
+        if (native)
+            ok = runHarness(x11, QStringList(arguments) << u"--viewer=qimgv"_s, native_) && ok;
+    }
+    if (floor) {
+        // The ideal viewer needs no time to get ready: the skimming pace will do.
+        ok = runHarness(x11, dwell(u"_prepared"_s, options_.skimDwellMs) << u"--viewer=floor"_s,
+                        floor_) &&
+             ok;
+        ok = runHarness(x11, QStringList(held) << u"--viewer=floor"_s, floor_) && ok;
+    }
+    for (int r = 0; r < options_.firstRuns; ++r) {
+        const QStringList first =
+            QStringList{u"--mode=first"_s, u"--figure="_s + set.key + u"_first"_s,
+                        u"--picture=%1"_s.arg(r % set.count)}
+            << pictures;
+        ok = runHarness(bare, first, bare_) && ok;
+        ok = runHarness(lumora, first, lumora_) && ok;
+        if (native)
+            ok = runHarness(x11, QStringList(first) << u"--viewer=qimgv"_s, native_) && ok;
+    }
+    return ok;
+}
+
 bool Suite::runDwellSteps()
 {
     const QString lumora = options_.harnessDir + u"/bench_lumora"_s;
     const QString bare = options_.harnessDir + u"/bench_bare"_s;
-    const QString native = options_.harnessDir + u"/bench_qimgv"_s;
+    const QString native = options_.harnessDir + u"/bench_x11"_s;
     const QStringList jpeg =
         dwellArguments(pictures_, options_.pictures, u"jpg"_s, options_.jpegDwellMs,
                        options_.dwellSteps, u"jpeg_dwell"_s, true);
@@ -141,8 +218,8 @@ bool Suite::runDwellSteps()
         ok = runHarness(lumora, arguments, lumora_) && ok;
     }
     if (nativeViewerNote().isEmpty()) {
-        ok = runHarness(native, jpeg, native_) && ok;
-        ok = runHarness(native, pngLong, native_) && ok;
+        ok = runHarness(native, QStringList(jpeg) << u"--viewer=qimgv"_s, native_) && ok;
+        ok = runHarness(native, QStringList(pngLong) << u"--viewer=qimgv"_s, native_) && ok;
     }
     return ok;
 }
@@ -220,6 +297,8 @@ void Suite::fill(ReportTable &table) const
                    lumora_.figure(u"jpeg_dwell_back_ms"_s), u"bare view"_s,
                    bare_.figure(u"jpeg_dwell_back_ms"_s), 1.10, 0);
 
+    fillPhotos(table);
+
     const Samples lumoraOne = lumora_.figure(u"memory_one_kb"_s);
     const Samples bareOne = bare_.figure(u"memory_one_kb"_s);
     const Samples lumoraAfter = lumora_.figure(u"memory_after_kb"_s);
@@ -233,4 +312,90 @@ void Suite::fill(ReportTable &table) const
     table.addExcess(u"PSS growth, %1 steps (MB)"_s.arg(steps),
                     inMegabytes(difference(lumoraAfter, lumoraOne)), u"bare view"_s,
                     inMegabytes(difference(bareAfter, bareOne)), std::max(historyMb, 4.0));
+}
+
+void Suite::fillPhotos(ReportTable &table) const
+{
+    const QString native = nativeViewerNote();
+    const QString floor = floorNote();
+    const auto count = [](const Samples &samples) {
+        return int(std::count_if(samples.values().cbegin(), samples.values().cend(),
+                                 [](double value) { return value > 0; }));
+    };
+    const auto sum = [](const Samples &samples) {
+        return int(std::accumulate(samples.values().cbegin(), samples.values().cend(), 0.0));
+    };
+    for (const PhotoCorpus::Set &set : photos_.sets()) {
+        if (!set.missing.isEmpty()) {
+            table.addNote(set.label + u": no rows, "_s + set.missing);
+            continue;
+        }
+        const QList<PhotoCorpus::Set> run = photoSetsRun();
+        if (std::none_of(run.cbegin(), run.cend(),
+                         [&](const PhotoCorpus::Set &taken) { return taken.key == set.key; })) {
+            table.addNote(set.label + u": no rows, the run takes %1 kind(s) of photograph"_s.arg(
+                                          options_.photoKinds));
+            continue;
+        }
+        const auto lumora = [&](const QString &figure) { return lumora_.figure(set.key + figure); };
+        const auto bare = [&](const QString &figure) { return bare_.figure(set.key + figure); };
+        const auto qimgv = [&](const QString &figure) { return native_.figure(set.key + figure); };
+        const auto ideal = [&](const QString &figure) { return floor_.figure(set.key + figure); };
+        const QString prepared =
+            u"%1, Space after %2 s (ms)"_s.arg(set.label).arg(options_.preparedDwellMs / 1000.0);
+        const QString skim =
+            u"%1, Space after %2 s (ms)"_s.arg(set.label).arg(options_.skimDwellMs / 1000.0);
+        const QString each = set.label + u", held Space, each (ms)"_s;
+        const QString last = set.label + u", held Space, last (ms)"_s;
+        const QString first = set.label + u", first after Open (ms)"_s;
+
+        table.addRatio(prepared, lumora(u"_prepared_ms"_s), u"bare view"_s, bare(u"_prepared_ms"_s),
+                       0, 0);
+        table.addRatio(skim, lumora(u"_skim_ms"_s), u"bare view"_s, bare(u"_skim_ms"_s), 1.0, 0);
+        table.addRatio(each, lumora(u"_held_each_ms"_s), u"bare view"_s, bare(u"_held_each_ms"_s),
+                       1.0, 0);
+        table.addRatio(last, lumora(u"_held_last_ms"_s), u"bare view"_s, bare(u"_held_last_ms"_s),
+                       1.0, 0);
+        table.addRatio(first, lumora(u"_first_ms"_s), u"bare view"_s, bare(u"_first_ms"_s), 0, 0);
+        if (native.isEmpty()) {
+            table.addRatio(prepared, lumora(u"_prepared_ms"_s), u"qimgv"_s,
+                           qimgv(u"_prepared_ms"_s), 1.0, 0);
+            table.addRatio(skim, lumora(u"_skim_ms"_s), u"qimgv"_s, qimgv(u"_skim_ms"_s), 1.0, 0);
+            table.addRatio(each, lumora(u"_held_each_ms"_s), u"qimgv"_s, qimgv(u"_held_each_ms"_s),
+                           1.0, 0);
+            table.addRatio(last, lumora(u"_held_last_ms"_s), u"qimgv"_s, qimgv(u"_held_last_ms"_s),
+                           1.0, 0);
+            table.addRatio(first, lumora(u"_first_ms"_s), u"qimgv from its start"_s,
+                           qimgv(u"_first_ms"_s), 1.0, 0);
+        }
+        if (floor.isEmpty()) {
+            table.addRatio(prepared, lumora(u"_prepared_ms"_s), u"ideal viewer"_s,
+                           ideal(u"_prepared_ms"_s), 0, 0);
+            table.addRatio(last, lumora(u"_held_last_ms"_s), u"ideal viewer"_s,
+                           ideal(u"_held_last_ms"_s), 0, 0);
+        }
+        const Samples lumoraBanded = lumora(u"_first_banded"_s);
+        const Samples bareBanded = bare(u"_first_banded"_s);
+        table.addNote(u"%1, first after Open: seen drawn in part in %2 of %3 runs (bare view: %4 "
+                      u"of %5)"_s.arg(set.label)
+                          .arg(count(lumoraBanded))
+                          .arg(lumoraBanded.count())
+                          .arg(count(bareBanded))
+                          .arg(bareBanded.count()));
+        const Samples caption = lumora(u"_held_caption"_s);
+        QString skipped = u"pictures of a held Space never seen: %1 (bare view: %2"_s
+                              .arg(sum(lumora(u"_held_skipped"_s)))
+                              .arg(sum(bare(u"_held_skipped"_s)));
+        if (native.isEmpty())
+            skipped += u", qimgv: %1"_s.arg(sum(qimgv(u"_held_skipped"_s)));
+        table.addNote(u"%1, held Space: the caption ended on the last file in %2 of %3 bursts; "_s
+                          .arg(set.label)
+                          .arg(count(caption))
+                          .arg(caption.count()) +
+                      skipped + u')');
+    }
+    if (!native.isEmpty())
+        table.addNote(u"qimgv on the photographs: "_s + native);
+    if (!floor.isEmpty())
+        table.addNote(u"ideal viewer: "_s + floor);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/photocorpus.h"
 #include "bench/resultlog.h"
 #include "bench/suiteoptions.h"
 
@@ -28,9 +29,20 @@ private:
     bool runDwellSteps();
     QStringList dwellArguments(const QString &folder, int pictures, const QString &suffix,
                                int dwellMs, int steps, const QString &figure, bool back) const;
+    // The runs on the photographs: prepared steps, skimming, a held key and
+    // the first picture after Open, each for the program, the bare view and,
+    // where they can run, the native and the ideal viewer.
+    bool runPhotos();
+    bool runPhotoSet(const PhotoCorpus::Set &set);
+    // The photograph sets the runs take: as many as the options ask for, of
+    // those that could be made.
+    QList<PhotoCorpus::Set> photoSetsRun() const;
+    void fillPhotos(ReportTable &table) const;
     // The figures of the native viewer in this run, or "not installed" or
     // "no display" when there are none.
     QString nativeViewerNote() const;
+    // The figures of the ideal viewer: "no display" when there are none.
+    QString floorNote() const;
     // Starts one harness and waits for it; its figures go into log.
     bool runHarness(const QString &program, const QStringList &arguments, ResultLog &log);
 
@@ -43,5 +55,7 @@ private:
     ResultLog lumora_;
     ResultLog bare_;
     ResultLog native_;
+    ResultLog floor_;
+    PhotoCorpus photos_;
     QStringList failures_;
 };

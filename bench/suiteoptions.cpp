@@ -23,6 +23,15 @@ SuiteOptions SuiteOptions::smoke()
     options.pngSteps = 2;
     options.pngLongDwellMs = 100;
     options.pngShortDwellMs = 100;
+    options.photoKinds = 1;
+    options.photoPictures = 3;
+    options.photoScale = 0.125;
+    options.photoSteps = 1;
+    options.preparedDwellMs = 100;
+    options.skimDwellMs = 100;
+    options.heldBursts = 1;
+    options.heldDwellMs = 100;
+    options.firstRuns = 1;
     return options;
 }
 

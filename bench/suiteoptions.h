@@ -25,6 +25,18 @@ struct SuiteOptions
     int pngSteps = 3;
     int pngLongDwellMs = 3000;
     int pngShortDwellMs = 1000;
+    // The photographs: how many of each kind, at what scale of their own
+    // size, and the runs on them. Steps stay below the number of pictures,
+    // since the native viewer stops at the end of a folder.
+    int photoKinds = 3; // how many of the kinds (4096² JPEG and PNG, 1080p PNG) are run
+    int photoPictures = 6;
+    double photoScale = 1.0;
+    int photoSteps = 4;
+    int preparedDwellMs = 3000;
+    int skimDwellMs = 500;
+    int heldBursts = 3;
+    int heldDwellMs = 1000;
+    int firstRuns = 3;
     QString harnessDir;
 
     static SuiteOptions smoke();

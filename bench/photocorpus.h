@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Real photographs no one here made, from Debian's wallpapers: the
+// 4096 x 4096 pictures of gnome-backgrounds, re-encoded as JPEG and as PNG
+// with Qt's image writers, and the 1920 x 1080 PNGs of desktop-base. Each set
+// holds pictures whose looks on the screen can be told apart, written with
+// their looks beside the folder; a set that cannot be made says why.
+class PhotoCorpus
+{
+public:
+    struct Set
+    {
+        QString key;       // names the set's figures
+        QString label;     // names its rows
+        QString folder;    // the pictures, named "photo 1" and on
+        QString looksFile; // their looks, read by the harnesses
+        int count = 0;
+        QString missing; // why there are no pictures; empty when there are
+    };
+
+    // At most pictures per set, each scaled by scale (1: as large as the
+    // wallpapers, smaller for a quick run), made inside workDir.
+    PhotoCorpus(QString workDir, int pictures, double scale);
+
+    // Makes every set that its sources allow.
+    void build();
+    const QList<Set> &sets() const { return sets_; }
+
+private:
+    struct Source;
+    Set make(const QString &key, const QString &label, const QList<Source> &sources,
+             const char *format, const QString &suffix) const;
+    QList<Source> chooseDistinct(const QStringList &candidates) const;
+
+    QString workDir_;
+    int pictures_;
+    double scale_;
+    QList<Set> sets_;
+};
