@@ -1,5 +1,6 @@
 #include "platform/notshownpage.h"
 
+#include "platform/guardedpage.h"
 #include "platform/namecodec.h"
 #include "platform/picturefile.h"
 
@@ -97,6 +98,8 @@ QString html(const QUrl &url, const QString &reason)
 
 std::optional<QString> reasonBeforeLoading(const QUrl &url)
 {
+    if (GuardedPage::isRefusedAddress(url))
+        return tr("Lumora does not open the engine's debugging addresses.");
     const QByteArray path = PictureFile::localPath(url);
     if (path.isEmpty())
         return std::nullopt;

@@ -22,9 +22,10 @@ QString title(const QUrl &url);
 // address for anything else.
 QString nameOf(const QUrl &url);
 
-// Why a local file cannot be shown, decided from its metadata before the
-// engine is asked for it; nothing for a file or folder the engine can read
-// and for any address that is not a local file.
+// Why an address is not even handed to the engine: one of the engine's
+// debugging addresses that crash or hang it, or a local file that cannot be
+// shown by its metadata (missing, unreadable, a FIFO, socket or device).
+// Nothing for a file or folder the engine can read and for any other address.
 std::optional<QString> reasonBeforeLoading(const QUrl &url);
 
 // Why a load the engine ended without showing the address did so, from the

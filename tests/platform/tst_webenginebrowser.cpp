@@ -34,6 +34,8 @@ private Q_SLOTS:
     void whatIsNoFileNeverStopsTheView();
     void unshownAddressIsNamed_data();
     void unshownAddressIsNamed();
+    void debugAddressIsNamedAndNotOpened_data();
+    void debugAddressIsNamedAndNotOpened();
 
 private:
     QVariant evaluate(const QString &script);
@@ -281,6 +283,28 @@ void tst_WebEngineBrowser::unshownAddressIsNamed()
     // Nothing more arrives for it.
     QTest::qWait(100);
     QCOMPARE(events.size(), 2);
+}
+
+void tst_WebEngineBrowser::debugAddressIsNamedAndNotOpened_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("browser crash") << u"chrome://inducebrowsercrashforrealz"_s;
+    QTest::newRow("browser hang") << u"chrome://uithreadhang"_s;
+    QTest::newRow("GPU crash") << u"chrome://gpucrash"_s;
+}
+
+void tst_WebEngineBrowser::debugAddressIsNamedAndNotOpened()
+{
+    // Opened, each of these ends or hangs this very process.
+    QFETCH(QString, address);
+    QSignalSpy downloaded(browser_, &WebBrowser::DownloadComplete);
+    browser_->Navigate(address);
+    QTRY_VERIFY_WITH_TIMEOUT(!downloaded.isEmpty() && !browser_->Busy(), 20000);
+    // The engine writes the address with its root slash.
+    QCOMPARE(browser_->LocationURL(), address + u'/');
+    QCOMPARE(browser_->LocationName(), address + u" (not shown)"_s);
+    browser_->Navigate(dir_.filePath(u"pic.png"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(browser_->LocationName(), u"pic.png (64×48)"_s, 20000);
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_WebEngineBrowser)
