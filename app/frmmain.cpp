@@ -250,8 +250,8 @@ void frmmain::ToggleSlideShow()
 
 void frmmain::Timer1_Timer()
 {
-    const qint16 space = 32;
-    Form_KeyPress(space);
+    // A tick steps exactly as a typed Space does.
+    pressSpace();
 }
 
 void frmmain::showAddress(const QString &address)
