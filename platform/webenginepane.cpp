@@ -53,6 +53,7 @@ void WebEnginePane::load(const QUrl &url)
 
 void WebEnginePane::follow(const QUrl &url)
 {
+    committedBefore_ = committedUrl();
     requested_ = url;
     file_ = PictureFile::identify(PictureFile::localPath(url));
     notShownReason_.clear();
@@ -72,8 +73,11 @@ void WebEnginePane::stop()
 
 bool WebEnginePane::belongs(const QUrl &url) const
 {
+    // A server may redirect: any address of the web but the document that
+    // was in the view when this one was asked for.
     if (!requested_.isLocalFile())
-        return !url.isLocalFile();
+        return !url.isEmpty() && !url.isLocalFile() &&
+               (url == requested_ || url != committedBefore_);
     return url == requested_ ||
            url.adjusted(QUrl::StripTrailingSlash) == requested_.adjusted(QUrl::StripTrailingSlash);
 }

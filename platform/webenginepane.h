@@ -112,6 +112,8 @@ private:
     RendererRecovery *recovery_ = nullptr;
     Load state_ = Load::Idle;
     QUrl requested_;
+    // The document in the view when the address was asked for.
+    QUrl committedBefore_;
     std::optional<PictureFile::Identity> file_;
     QString notShownReason_;
     QString commitName_;
