@@ -5,8 +5,8 @@
 #include "browsing/commandhost.h"
 #include "browsing/filecommands.h"
 #include "browsing/picturecursor.h"
-#include "platform/folderlisting.h"
-#include "platform/pathsplitter.h"
+#include "platform/files/folderlisting.h"
+#include "platform/files/pathsplitter.h"
 
 #include <QMainWindow>
 #include <QPointer>

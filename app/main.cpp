@@ -1,9 +1,9 @@
 #include "app/frmmain.h"
-#include "platform/enginesetup.h"
-#include "platform/fileservice.h"
-#include "platform/qtdialogs.h"
-#include "platform/quietterminal.h"
-#include "platform/webenginebrowser.h"
+#include "platform/files/fileservice.h"
+#include "platform/system/quietterminal.h"
+#include "platform/ui/qtdialogs.h"
+#include "platform/web/enginesetup.h"
+#include "platform/web/webenginebrowser.h"
 
 #include <QApplication>
 

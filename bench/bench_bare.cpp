@@ -11,7 +11,7 @@
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
 #include "bench/steprun.h"
-#include "platform/enginesetup.h"
+#include "platform/web/enginesetup.h"
 
 #include <QApplication>
 #include <QScreen>

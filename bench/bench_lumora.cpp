@@ -14,8 +14,8 @@
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
 #include "bench/steprun.h"
-#include "platform/enginesetup.h"
-#include "platform/webbrowser.h"
+#include "platform/web/enginesetup.h"
+#include "platform/web/webbrowser.h"
 
 #include <QApplication>
 #include <QWebEngineView>

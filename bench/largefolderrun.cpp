@@ -10,7 +10,7 @@
 #include "bench/picturelook.h"
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
-#include "platform/webbrowser.h"
+#include "platform/web/webbrowser.h"
 
 using namespace Qt::StringLiterals;
 

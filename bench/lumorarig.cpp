@@ -2,8 +2,8 @@
 
 #include "app/frmmain.h"
 #include "bench/shownprobe.h"
-#include "platform/webbrowser.h"
-#include "platform/webenginebrowser.h"
+#include "platform/web/webbrowser.h"
+#include "platform/web/webenginebrowser.h"
 
 #include <QAction>
 #include <QApplication>

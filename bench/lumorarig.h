@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bench/standindialogs.h"
-#include "platform/fileservice.h"
+#include "platform/files/fileservice.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 
 // Dialogs that answer at once with what the benchmark chose beforehand: the
 // file to open and the new name to give.

@@ -3,10 +3,10 @@
 #include "browsing/commandhost.h"
 #include "browsing/picturecursor.h"
 #include "browsing/renamerule.h"
-#include "platform/dialogs.h"
-#include "platform/fileservice.h"
-#include "platform/folderlisting.h"
-#include "platform/pathsplitter.h"
+#include "platform/files/fileservice.h"
+#include "platform/files/folderlisting.h"
+#include "platform/files/pathsplitter.h"
+#include "platform/ui/dialogs.h"
 
 FileCommands::FileCommands(PictureCursor &cursor, PathSplitter &splitter, FolderListing &listing,
                            Dialogs &dialogs, FileService &files, CommandHost &host)

@@ -1,9 +1,9 @@
 #include "browsing/picturecursor.h"
 
 #include "browsing/picturehost.h"
-#include "platform/folderlisting.h"
-#include "platform/pathsplitter.h"
-#include "platform/readahead.h"
+#include "platform/files/folderlisting.h"
+#include "platform/files/pathsplitter.h"
+#include "platform/files/readahead.h"
 
 PictureCursor::PictureCursor(FolderListing &listing, const PathSplitter &splitter,
                              FileService &files, PictureHost &host)

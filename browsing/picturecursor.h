@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fileservice.h"
+#include "platform/files/fileservice.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/enginesetup.h"
+#include "platform/web/enginesetup.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/webbrowser.h"
+#include "platform/web/webbrowser.h"
 
 #include <QStringList>
 #include <QWidget>

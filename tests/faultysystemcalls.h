@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/systemcalls.h"
+#include "platform/files/systemcalls.h"
 
 #include <array>
 #include <cerrno>

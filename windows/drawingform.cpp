@@ -1,6 +1,6 @@
 #include "windows/drawingform.h"
 
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

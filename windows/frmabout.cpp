@@ -1,9 +1,9 @@
 #include "windows/frmabout.h"
 
-#include "platform/companionwindow.h"
-#include "platform/designfont.h"
-#include "platform/sleeper.h"
-#include "platform/twips.h"
+#include "platform/system/sleeper.h"
+#include "platform/ui/companionwindow.h"
+#include "platform/ui/designfont.h"
+#include "platform/ui/twips.h"
 #include "windows/aboutanimation.h"
 #include "windows/clicklabel.h"
 #include "windows/screencentre.h"

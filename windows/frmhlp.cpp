@@ -1,8 +1,8 @@
 #include "windows/frmhlp.h"
 
-#include "platform/companionwindow.h"
-#include "platform/designfont.h"
-#include "platform/twips.h"
+#include "platform/ui/companionwindow.h"
+#include "platform/ui/designfont.h"
+#include "platform/ui/twips.h"
 #include "windows/screencentre.h"
 
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messagesink.h"
+#include "platform/system/messagesink.h"
 
 #include <QPointer>
 #include <QWidget>

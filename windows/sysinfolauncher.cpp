@@ -1,8 +1,8 @@
 #include "windows/sysinfolauncher.h"
 
-#include "platform/fileprobe.h"
-#include "platform/messagesink.h"
-#include "platform/programstarter.h"
+#include "platform/system/fileprobe.h"
+#include "platform/system/messagesink.h"
+#include "platform/system/programstarter.h"
 #include "windows/getkeyvalue.h"
 
 #include <exception>

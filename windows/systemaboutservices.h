@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/systemfileprobe.h"
-#include "platform/systemprogramstarter.h"
-#include "platform/systemregistry.h"
-#include "platform/threadsleeper.h"
+#include "platform/system/systemfileprobe.h"
+#include "platform/system/systemprogramstarter.h"
+#include "platform/system/systemregistry.h"
+#include "platform/system/threadsleeper.h"
 #include "windows/frmabout.h"
 #include "windows/qtmessagesink.h"
 

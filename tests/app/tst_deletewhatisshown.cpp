@@ -2,8 +2,8 @@
 #include "app/frmmain.h"
 #include "enginetestmain.h"
 #include "fakedialogs.h"
-#include "platform/fileservice.h"
-#include "platform/webenginebrowser.h"
+#include "platform/files/fileservice.h"
+#include "platform/web/webenginebrowser.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "desktopfont.h"
 #include "fakebrowser.h"
 #include "fakedialogs.h"
-#include "platform/fileservice.h"
-#include "platform/twips.h"
+#include "platform/files/fileservice.h"
+#include "platform/ui/twips.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

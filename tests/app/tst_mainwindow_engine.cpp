@@ -3,8 +3,8 @@
 #include "enginetestmain.h"
 #include "fakedialogs.h"
 #include "pagescript.h"
-#include "platform/fileservice.h"
-#include "platform/webenginebrowser.h"
+#include "platform/files/fileservice.h"
+#include "platform/web/webenginebrowser.h"
 #include "renderprocess.h"
 
 #include <QComboBox>

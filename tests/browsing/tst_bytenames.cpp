@@ -3,11 +3,11 @@
 #include "fakecommandhost.h"
 #include "fakedialogs.h"
 #include "folderfixture.h"
-#include "platform/fileservice.h"
-#include "platform/folderlisting.h"
-#include "platform/namecodec.h"
-#include "platform/pathsplitter.h"
-#include "platform/webenginebrowser.h"
+#include "platform/files/fileservice.h"
+#include "platform/files/folderlisting.h"
+#include "platform/files/namecodec.h"
+#include "platform/files/pathsplitter.h"
+#include "platform/web/webenginebrowser.h"
 
 #include <QTemporaryDir>
 #include <QTest>

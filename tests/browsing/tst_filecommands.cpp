@@ -4,9 +4,9 @@
 #include "fakedialogs.h"
 #include "faultysystemcalls.h"
 #include "folderfixture.h"
-#include "platform/fileservice.h"
-#include "platform/folderlisting.h"
-#include "platform/pathsplitter.h"
+#include "platform/files/fileservice.h"
+#include "platform/files/folderlisting.h"
+#include "platform/files/pathsplitter.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "app/frmmain.h"
 #include "fakebrowser.h"
 #include "fakedialogs.h"
-#include "platform/fileservice.h"
+#include "platform/files/fileservice.h"
 
 #include <QAction>
 #include <QComboBox>

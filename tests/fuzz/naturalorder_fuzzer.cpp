@@ -6,7 +6,7 @@
 // to 64 names under the sanitizers also catches a comparison that breaks
 // the sort's own rules.
 #include "fuzzinput.h"
-#include "platform/naturalorder.h"
+#include "platform/files/naturalorder.h"
 
 #include <algorithm>
 

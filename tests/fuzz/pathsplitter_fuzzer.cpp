@@ -2,7 +2,7 @@
 // the path, and the folder is the rest without the separators before the
 // name, the root folder "/" when nothing else is left.
 #include "fuzzinput.h"
-#include "platform/pathsplitter.h"
+#include "platform/files/pathsplitter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -5,7 +5,7 @@
 #include "fakedialogs.h"
 #include "faultysystemcalls.h"
 #include "folderstate.h"
-#include "platform/fileservice.h"
+#include "platform/files/fileservice.h"
 #include "printable.h"
 #include "referencemodel.h"
 

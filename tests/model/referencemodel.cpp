@@ -1,7 +1,7 @@
 #include "referencemodel.h"
 
 #include "modelnames.h"
-#include "platform/naturalorder.h"
+#include "platform/files/naturalorder.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "modelrun.h"
-#include "platform/fileservice.h"
+#include "platform/files/fileservice.h"
 
 #include <QStandardPaths>
 #include <QTest>

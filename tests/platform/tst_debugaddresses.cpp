@@ -1,5 +1,5 @@
-#include "platform/enginesetup.h"
-#include "platform/guardedpage.h"
+#include "platform/web/enginesetup.h"
+#include "platform/web/guardedpage.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "desktopfont.h"
-#include "platform/designfont.h"
+#include "platform/ui/designfont.h"
 
 #include <QTest>
 

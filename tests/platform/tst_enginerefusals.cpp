@@ -1,7 +1,7 @@
 #include "enginetestmain.h"
 #include "loopbackrecorder.h"
 #include "pagescript.h"
-#include "platform/enginerefusals.h"
+#include "platform/web/enginerefusals.h"
 
 #include <QDir>
 #include <QNetworkProxy>

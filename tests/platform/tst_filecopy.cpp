@@ -1,6 +1,6 @@
 #include "boundedcall.h"
 #include "browsing/folderfixture.h"
-#include "platform/fileservice.h"
+#include "platform/files/fileservice.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "browsing/folderfixture.h"
 #include "faultysystemcalls.h"
-#include "platform/fileservice.h"
+#include "platform/files/fileservice.h"
 
 #include <QTemporaryDir>
 #include <QTest>

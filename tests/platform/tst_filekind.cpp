@@ -1,6 +1,6 @@
-#include "platform/filekind.h"
-#include "platform/namecodec.h"
-#include "platform/webenginebrowser.h"
+#include "platform/files/filekind.h"
+#include "platform/files/namecodec.h"
+#include "platform/web/webenginebrowser.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "boundedcall.h"
-#include "platform/fileservice.h"
+#include "platform/files/fileservice.h"
 
 #include <QDir>
 #include <QFile>

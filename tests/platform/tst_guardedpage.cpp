@@ -1,7 +1,7 @@
 #include "enginetestmain.h"
 #include "loopbackrecorder.h"
 #include "pagescript.h"
-#include "platform/guardedpage.h"
+#include "platform/web/guardedpage.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/namecodec.h"
+#include "platform/files/namecodec.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "platform/naturalorder.h"
+#include "platform/files/naturalorder.h"
 
 #include <QTest>
 

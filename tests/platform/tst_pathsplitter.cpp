@@ -1,4 +1,4 @@
-#include "platform/pathsplitter.h"
+#include "platform/files/pathsplitter.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/picturefile.h"
+#include "platform/files/picturefile.h"
 
 #include <QDir>
 #include <QFile>

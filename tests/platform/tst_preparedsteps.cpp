@@ -1,6 +1,6 @@
 #include "enginetestmain.h"
 #include "pagescript.h"
-#include "platform/webenginebrowser.h"
+#include "platform/web/webenginebrowser.h"
 
 #include <QAccessible>
 #include <QApplication>

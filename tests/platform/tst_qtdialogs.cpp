@@ -1,4 +1,4 @@
-#include "platform/qtdialogs.h"
+#include "platform/ui/qtdialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "boundedcall.h"
-#include "platform/readahead.h"
+#include "platform/files/readahead.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "enginetestmain.h"
 #include "pagescript.h"
-#include "platform/rendererrecovery.h"
+#include "platform/web/rendererrecovery.h"
 #include "renderprocess.h"
 
 #include <QFile>

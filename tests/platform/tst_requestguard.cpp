@@ -1,4 +1,4 @@
-#include "platform/requestguard.h"
+#include "platform/web/requestguard.h"
 
 #include <QDir>
 #include <QFile>

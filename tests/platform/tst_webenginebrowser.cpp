@@ -1,8 +1,8 @@
 #include "browsing/folderfixture.h"
 #include "enginetestmain.h"
 #include "pagescript.h"
-#include "platform/namecodec.h"
-#include "platform/webenginebrowser.h"
+#include "platform/files/namecodec.h"
+#include "platform/web/webenginebrowser.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "fakeregistry.h"
 #include "launcherfakes.h"
-#include "platform/sleeper.h"
+#include "platform/system/sleeper.h"
 #include "windows/aboutanimation.h"
 #include "windows/clicklabel.h"
 #include "windows/frmabout.h"

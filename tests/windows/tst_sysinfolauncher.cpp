@@ -1,6 +1,6 @@
 #include "fakeregistry.h"
 #include "launcherfakes.h"
-#include "platform/systemregistry.h"
+#include "platform/system/systemregistry.h"
 #include "windows/sysinfolauncher.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "platform/systemfileprobe.h"
-#include "platform/systemprogramstarter.h"
+#include "platform/system/systemfileprobe.h"
+#include "platform/system/systemprogramstarter.h"
 
 #include <QDir>
 #include <QFile>

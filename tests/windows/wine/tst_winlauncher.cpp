@@ -2,10 +2,10 @@
 // process start of Windows or Wine. The registry is filled with reg.exe, as
 // an administrator would; the system-information tool is played by
 // startprobe.exe, copied into a folder with a blank in its name.
-#include "platform/messagesink.h"
-#include "platform/systemfileprobe.h"
-#include "platform/systemprogramstarter.h"
-#include "platform/systemregistry.h"
+#include "platform/system/messagesink.h"
+#include "platform/system/systemfileprobe.h"
+#include "platform/system/systemprogramstarter.h"
+#include "platform/system/systemregistry.h"
 #include "windows/getkeyvalue.h"
 #include "windows/sysinfolauncher.h"
 

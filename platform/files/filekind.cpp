@@ -1,0 +1,36 @@
+#include "platform/files/filekind.h"
+
+#include "platform/files/picturefile.h"
+
+#include <QByteArray>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+std::optional<mode_t> modeOf(const QUrl &url)
+{
+    const QByteArray path = PictureFile::localPath(url);
+    struct stat info = {};
+    if (path.isEmpty() || stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode;
+}
+
+} // namespace
+
+namespace FileKind {
+
+bool isSpecial(const QUrl &url)
+{
+    const std::optional<mode_t> mode = modeOf(url);
+    return mode && !S_ISREG(*mode) && !S_ISDIR(*mode);
+}
+
+bool isFolder(const QUrl &url)
+{
+    const std::optional<mode_t> mode = modeOf(url);
+    return mode && S_ISDIR(*mode);
+}
+
+} // namespace FileKind

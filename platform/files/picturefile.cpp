@@ -1,0 +1,80 @@
+#include "platform/files/picturefile.h"
+
+#include <QUrl>
+#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PictureFile {
+
+namespace {
+
+std::optional<Identity> identityOf(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto ns = [](timespec time) {
+        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    return Identity{info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim)};
+}
+
+bool hasPictureName(const QByteArray &path)
+{
+    const qsizetype dot = path.lastIndexOf('.');
+    if (dot < 0 || path.indexOf('/', dot) >= 0)
+        return false;
+    const QByteArray extension = path.mid(dot + 1).toLower();
+    static constexpr std::array<const char *, 10> known{"jpg", "jpeg", "jpe", "jfif", "pjpeg",
+                                                        "pjp", "png",  "gif", "webp", "bmp"};
+    for (const char *name : known) {
+        if (extension == name)
+            return true;
+    }
+    return false;
+}
+
+bool hasPictureSignature(const QByteArray &head)
+{
+    return head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG\r\n\x1A\n") ||
+           head.startsWith("GIF87a") || head.startsWith("GIF89a") ||
+           (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") || head.startsWith("BM");
+}
+
+} // namespace
+
+QByteArray localPath(const QUrl &url)
+{
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return {};
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+std::optional<Identity> identify(const QByteArray &path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return identityOf(info);
+}
+
+bool isPicture(const QByteArray &path)
+{
+    if (!hasPictureName(path) || !identify(path))
+        return false;
+    const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened = {};
+    QByteArray head(12, '\0');
+    const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    const ssize_t count = regular ? read(fd, head.data(), head.size()) : -1;
+    close(fd);
+    if (count <= 0)
+        return false;
+    head.truncate(count);
+    return hasPictureSignature(head);
+}
+
+} // namespace PictureFile

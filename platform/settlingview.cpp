@@ -1,8 +1,0 @@
-#include "platform/settlingview.h"
-
-bool SettlingView::focusNextPrevChild(bool next)
-{
-    if (settling_ && settling_())
-        return true;
-    return QWebEngineView::focusNextPrevChild(next);
-}

@@ -1,0 +1,111 @@
+#include "platform/web/requestguard.h"
+
+#include "platform/files/filekind.h"
+#include "platform/files/picturefile.h"
+
+#include <QByteArray>
+#include <QUrl>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A blob: or filesystem: address names the origin of its maker inside it.
+QUrl innerUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("blob") || scheme == QLatin1String("filesystem"))
+        return QUrl(url.path());
+    return url;
+}
+
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("ws") || scheme == QLatin1String("wss");
+}
+
+// What a page shown from the disk may load: resources that display it.
+// Script reads (fetch, XMLHttpRequest), frames, workers, objects, prefetches,
+// pings and sockets are not among them.
+bool displaysPage(QWebEngineUrlRequestInfo::ResourceType type)
+{
+    switch (type) {
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+    case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+    case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where a file really is, every link on its way resolved; empty for a file
+// that is not there.
+QByteArray realPath(const QUrl &url)
+{
+    const QByteArray path = PictureFile::localPath(url);
+    if (path.isEmpty())
+        return {};
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.constData(), nullptr),
+                                                           &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
+
+// Files that really lie in the folder of the page, or below it. A link in
+// the folder may lead anywhere on the disk, so both sides are judged by where
+// they really are; a page the user stepped onto through a link is judged by
+// the folder it really lies in.
+bool isInFolderOf(const QUrl &page, const QUrl &request)
+{
+    const QByteArray document = realPath(page);
+    const QByteArray file = realPath(request);
+    if (document.isEmpty() || file.isEmpty())
+        return false;
+    return file.startsWith(document.left(document.lastIndexOf('/') + 1));
+}
+
+// Addresses that carry their content in themselves, made by the page.
+bool isOwnContent(const QUrl &request)
+{
+    const QString scheme = request.scheme();
+    return scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+           scheme == QLatin1String("about");
+}
+
+} // namespace
+
+bool RequestGuard::isWebAddress(const QUrl &url)
+{
+    return isWebScheme(innerUrl(url).scheme());
+}
+
+bool RequestGuard::permits(const QUrl &initiator, const QUrl &firstParty, const QUrl &request,
+                           QWebEngineUrlRequestInfo::ResourceType type)
+{
+    // The user's own navigations come from no document at all; a page from
+    // the disk, or a frame of its making, may not lead the window anywhere.
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+        return initiator.isEmpty() || isWebAddress(initiator);
+
+    // A document of opaque origin (a data: frame, a sandboxed frame) names no
+    // maker; the page around it then tells where it came from.
+    const bool fromDisk = innerUrl(initiator).isLocalFile() ||
+                          (!isWebAddress(initiator) && !isWebAddress(firstParty));
+    if (!fromDisk)
+        return true;
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+        return isOwnContent(request);
+    return displaysPage(type) &&
+           (isOwnContent(request) || isInFolderOf(innerUrl(firstParty), request));
+}
+
+void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    if (FileKind::isSpecial(info.requestUrl()) ||
+        !permits(info.initiator(), info.firstPartyUrl(), info.requestUrl(), info.resourceType()))
+        info.block(true);
+}

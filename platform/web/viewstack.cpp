@@ -1,0 +1,45 @@
+#include "platform/web/viewstack.h"
+
+#include "platform/web/viewstackaccessible.h"
+
+#include <QAccessible>
+#include <QGridLayout>
+
+ViewStack::ViewStack(QWidget *parent) : QWidget(parent)
+{
+    // Installing the same factory again does nothing.
+    QAccessible::installFactory(&ViewStack::accessibleFor);
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QAccessibleInterface *ViewStack::accessibleFor(const QString &className, QObject *object)
+{
+    if (className != QLatin1StringView(staticMetaObject.className()))
+        return nullptr;
+    if (auto *stack = qobject_cast<ViewStack *>(object))
+        return new ViewStackAccessible(stack);
+    return nullptr;
+}
+
+void ViewStack::addView(QWidget *view)
+{
+    static_cast<QGridLayout *>(layout())->addWidget(view, 0, 0);
+}
+
+void ViewStack::reclaimFocus()
+{
+    QWidget *const focus = window()->focusWidget();
+    if (shown_ == nullptr || (focus && !isAncestorOf(focus)))
+        return;
+    if (focus && shown_->isAncestorOf(focus) && focus->isVisible())
+        return;
+    shown_->setFocus();
+}
+
+void ViewStack::setShown(QWidget *view)
+{
+    shown_ = view;
+    view->raise();
+    setFocusProxy(view);
+}

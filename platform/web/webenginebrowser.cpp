@@ -1,0 +1,305 @@
+#include "platform/web/webenginebrowser.h"
+
+#include "platform/files/namecodec.h"
+#include "platform/files/picturefile.h"
+#include "platform/web/guardedpage.h"
+#include "platform/web/settlingview.h"
+#include "platform/web/viewstack.h"
+#include "platform/web/webenginepane.h"
+
+#include <QDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <utility>
+
+WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
+    : WebBrowser(parentWidget), profile_(GuardedPage::createProfile(this)),
+      frame_(new ViewStack(parentWidget))
+{
+    shown_ = makePane();
+    covered_ = makePane();
+    behind_ = makePane();
+    cover(covered_);
+    cover(behind_);
+    frame_->setShown(shown_->view());
+
+    replayTimer_.setSingleShot(true);
+    connect(&replayTimer_, &QTimer::timeout, this, &WebEngineBrowser::advanceReplay);
+}
+
+WebEngineBrowser::~WebEngineBrowser()
+{
+    // The pages must go before the profile they were made with.
+    delete frame_.data();
+}
+
+WebEnginePane *WebEngineBrowser::makePane()
+{
+    auto *view = new SettlingView(frame_);
+    // Both views have the same guard and settings: only what is loaded differs.
+    view->setPage(new GuardedPage(profile_, view));
+    frame_->addView(view);
+
+    auto *pane = new WebEnginePane(view, this);
+    view->setSettling([pane] { return pane->isSettling(); });
+    // Only the view on show speaks for the browser; the covered one only gets ready.
+    connect(pane, &WebEnginePane::committed, this, [this, pane] {
+        if (pane == shown_ && replay_ == Replay::None)
+            Q_EMIT NavigateComplete2();
+    });
+    connect(pane, &WebEnginePane::finished, this, [this, pane] {
+        if (pane == shown_ && replay_ == Replay::None) {
+            // A new renderer may have replaced the part of the view that
+            // held the keys; the engine has done so once the load is over.
+            QMetaObject::invokeMethod(frame_, &ViewStack::reclaimFocus, Qt::QueuedConnection);
+            onShownFinished();
+        }
+        if (pane == covered_)
+            onPreparedLoaded();
+    });
+    connect(pane, &WebEnginePane::titleChanged, this, [this, pane] {
+        if (pane == shown_)
+            onTitleChanged();
+    });
+    return pane;
+}
+
+void WebEngineBrowser::cover(WebEnginePane *pane)
+{
+    // Keys, the mouse and assistive tools go to the view on show alone.
+    QWebEngineView *view = pane->view();
+    view->setEnabled(false);
+    view->hide();
+}
+
+QUrl WebEngineBrowser::urlFromAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(address)) {
+        // The URL carries the name's own bytes, so a name that is not valid
+        // UTF-8 opens that file and not a look-alike.
+        if (const std::optional<QByteArray> bytes = NameCodec::encode(address))
+            return QUrl::fromEncoded("file://" + bytes->toPercentEncoding("/"), QUrl::StrictMode);
+        return QUrl::fromLocalFile(address);
+    }
+    QUrl guessed = QUrl::fromUserInput(address);
+    if (guessed.isValid() && !guessed.isEmpty())
+        return guessed;
+    // Not an address at all: ask for a page on the reserved host "invalid",
+    // which never resolves, so the engine shows its error page and the text
+    // leaves the machine in no form.
+    QUrl unusable;
+    unusable.setScheme(QStringLiteral("http"));
+    unusable.setHost(QStringLiteral("invalid"));
+    unusable.setPath(u'/' + address);
+    return unusable;
+}
+
+void WebEngineBrowser::Navigate(const QString &address)
+{
+    cancelReplay();
+    const QUrl url = urlFromAddress(address);
+    if (covered_->holds(url)) {
+        raise(covered_);
+        return;
+    }
+    if (behind_->holds(url)) {
+        raise(behind_);
+        return;
+    }
+    // A guess that turned out wrong, or a picture not ready yet, must not
+    // slow the load that is wanted now: neither by loading on nor by being
+    // drawn again under it with every frame.
+    if (covered_->isLoading())
+        covered_->stop();
+    cover(covered_);
+    // The picture behind is now two steps back, where no step back leads.
+    renew(behind_);
+    awaitingTitle_ = false;
+    shown_->load(url);
+}
+
+void WebEngineBrowser::Prepare(const QString &address)
+{
+    const QUrl url = urlFromAddress(address);
+    if (url == shown_->view()->url() || covered_->isLoading(url))
+        return;
+    if (behind_->holds(url)) {
+        // Back and forth between two pictures: the one behind comes next.
+        std::swap(covered_, behind_);
+        behind_->stop();
+    }
+    if (covered_->holds(url)) {
+        cover(behind_);
+        showCovered();
+        return;
+    }
+    covered_->stop();
+    if (!PictureFile::isPicture(PictureFile::localPath(url)))
+        return;
+    // Each picture gets ready in a page of its own.
+    renew(covered_);
+    // Loaded while hidden, a picture is drawn in one go once shown; shown
+    // while it arrives, it would be drawn again band by band.
+    cover(covered_);
+    covered_->load(url);
+}
+
+void WebEngineBrowser::renew(WebEnginePane *&pane)
+{
+    if (pane->requested().isEmpty())
+        return;
+    // A page's renderer keeps what it decoded for as long as it lives, so
+    // views that lived on would each hold the caches of the bare engine's
+    // one; a page let go takes its renderer with it.
+    WebEnginePane *const used = pane;
+    pane = makePane();
+    cover(pane);
+    used->view()->deleteLater();
+    used->deleteLater();
+}
+
+void WebEngineBrowser::onPreparedLoaded()
+{
+    if (covered_->holds(covered_->requested()) && !covered_->showsNotShown())
+        showCovered();
+}
+
+void WebEngineBrowser::showCovered()
+{
+    // Shown under the view on show, the picture is drawn before it is raised.
+    QWebEngineView *view = covered_->view();
+    view->stackUnder(shown_->view());
+    view->show();
+}
+
+void WebEngineBrowser::raise(WebEnginePane *pane)
+{
+    previousName_ = LocationName();
+    previousUrl_ = LocationURL();
+
+    WebEnginePane *const previous = shown_;
+    shown_ = pane;
+    if (pane == covered_) {
+        // The picture left stays ready for a step back; the one kept for
+        // that before is done with and gets the next picture ready.
+        covered_ = behind_;
+        behind_ = previous;
+    } else {
+        // Back a step: the picture left is where a step forward leads again.
+        behind_ = covered_;
+        covered_ = previous;
+    }
+    QWebEngineView *view = shown_->view();
+    view->setEnabled(true);
+    view->show();
+    frame_->setShown(view);
+    // The window's own focus, which it keeps while another window is active,
+    // moves before the view left is disabled, which would pass it on down
+    // the window's chain.
+    frame_->reclaimFocus();
+    previous->stop();
+    cover(covered_);
+    cover(behind_);
+
+    awaitingTitle_ = false;
+    replay_ = Replay::Pending;
+    replayTimer_.start(ReplayDelayMs);
+}
+
+void WebEngineBrowser::advanceReplay()
+{
+    if (replay_ == Replay::Pending) {
+        replay_ = Replay::Committed;
+        replayTimer_.start(ReplayDelayMs);
+        Q_EMIT NavigateComplete2();
+        return;
+    }
+    if (replay_ != Replay::Committed)
+        return;
+    replay_ = Replay::Finishing;
+    const QString fileName = shown_->requested().fileName();
+    awaitingTitle_ = !fileName.isEmpty() && shown_->finishName() == fileName &&
+                     shown_->view()->page()->title() == fileName;
+    if (awaitingTitle_)
+        titleClock_.start();
+    frame_->reclaimFocus();
+    Q_EMIT DownloadComplete();
+    // A handler may have navigated on.
+    if (replay_ == Replay::Finishing)
+        replay_ = Replay::None;
+}
+
+void WebEngineBrowser::cancelReplay()
+{
+    replayTimer_.stop();
+    replay_ = Replay::None;
+}
+
+QString WebEngineBrowser::LocationName() const
+{
+    switch (replay_) {
+    case Replay::Pending:
+        return previousName_;
+    case Replay::Committed:
+        return shown_->commitName();
+    case Replay::Finishing:
+        return shown_->finishName();
+    case Replay::None:
+        break;
+    }
+    return shown_->view()->page()->title();
+}
+
+QString WebEngineBrowser::LocationURL() const
+{
+    if (replay_ == Replay::Pending)
+        return previousUrl_;
+    return shown_->view()->page()->url().toString();
+}
+
+bool WebEngineBrowser::Busy() const
+{
+    if (replay_ == Replay::Pending || replay_ == Replay::Committed)
+        return true;
+    switch (shown_->state()) {
+    case WebEnginePane::Load::Requested:
+    case WebEnginePane::Load::Committed:
+    case WebEnginePane::Load::Replacing:
+    case WebEnginePane::Load::ReplacingCommitted:
+        return true;
+    case WebEnginePane::Load::Finished:
+        return awaitingTitle_ && !titleClock_.hasExpired(TitleWaitMs);
+    case WebEnginePane::Load::Idle:
+        break;
+    }
+    return false;
+}
+
+QWidget *WebEngineBrowser::widget() const
+{
+    return frame_;
+}
+
+QWebEngineView *WebEngineBrowser::view() const
+{
+    return shown_->view();
+}
+
+void WebEngineBrowser::onShownFinished()
+{
+    // A picture document is first named after its file and renamed once its
+    // size is known, which may come after the load has ended.
+    const QString fileName = view()->page()->url().fileName();
+    awaitingTitle_ = !shown_->showsNotShown() && !fileName.isEmpty() && LocationName() == fileName;
+    if (awaitingTitle_)
+        titleClock_.start();
+    Q_EMIT DownloadComplete();
+}
+
+void WebEngineBrowser::onTitleChanged()
+{
+    if (shown_->state() == WebEnginePane::Load::Finished)
+        awaitingTitle_ = false;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/web/webbrowser.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+class QWebEngineProfile;
+class QWebEngineView;
+class ViewStack;
+class WebEnginePane;
+
+// The web view over Qt WebEngine, showing guarded pages over a private
+// profile that keeps nothing on disk.
+//
+// Three views share the profile. One is on show; the covered one may hold
+// the picture that the caller said comes next, already drawn; the one behind
+// keeps, out of sight, the picture shown before the last step. When Navigate
+// asks for exactly one of those pictures and its file is unchanged, that
+// view is raised instead of loading anew, and the two events follow with the
+// same names and addresses an ordinary load would have given.
+class WebEngineBrowser : public WebBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit WebEngineBrowser(QWidget *parentWidget);
+    ~WebEngineBrowser() override;
+
+    void Navigate(const QString &address) override;
+    void Prepare(const QString &address) override;
+    QString LocationName() const override;
+    QString LocationURL() const override;
+    bool Busy() const override;
+    QWidget *widget() const override;
+
+    // The view on show.
+    QWebEngineView *view() const;
+
+    // How an address typed into the address box is understood: a path is a
+    // local file, a text with a scheme stays as it is, a bare host name is a
+    // web address. Anything else gets the engine's error page: no text is
+    // ever handed to a search engine.
+    static QUrl urlFromAddress(const QString &address);
+
+    // How long a finished load may wait for its document's title.
+    static constexpr int TitleWaitMs = 400;
+    // How long after Navigate a raised view reports its commit, and how long
+    // after that its finish: each longer than one turn of a caller's busy
+    // poll, as the steps of an ordinary load always are.
+    static constexpr int ReplayDelayMs = 8;
+
+private:
+    // Where a raised view's events stand.
+    enum class Replay
+    {
+        None,
+        Pending,
+        Committed,
+        Finishing
+    };
+
+    WebEnginePane *makePane();
+    void cover(WebEnginePane *pane);
+    // Puts a fresh view in the place of one that has shown or loaded a page.
+    void renew(WebEnginePane *&pane);
+    void showCovered();
+    // Puts a view that holds the address asked for on show.
+    void raise(WebEnginePane *pane);
+    void advanceReplay();
+    void cancelReplay();
+    void onShownFinished();
+    void onTitleChanged();
+    void onPreparedLoaded();
+
+    QWebEngineProfile *profile_ = nullptr;
+    // The views belong to the widget they are shown in, which may delete it first.
+    QPointer<ViewStack> frame_;
+    // The one place that knows which view is on show.
+    WebEnginePane *shown_ = nullptr;
+    WebEnginePane *covered_ = nullptr;
+    // The view that showed the picture before the last raise, kept out of
+    // sight for a step back.
+    WebEnginePane *behind_ = nullptr;
+
+    bool awaitingTitle_ = false;
+    QElapsedTimer titleClock_;
+
+    Replay replay_ = Replay::None;
+    QTimer replayTimer_;
+    QString previousName_;
+    QString previousUrl_;
+};
