@@ -105,8 +105,7 @@ void frmmain::createControls(const BrowserFactory &makeBrowser)
             &frmmain::brwWebBrowser_NavigateComplete2);
     connect(brwWebBrowser, &WebBrowser::DownloadComplete, this,
             &frmmain::brwWebBrowser_DownloadComplete);
-    connect(brwWebBrowser, &WebBrowser::DownloadComplete, this,
-            [this] { cursor_.warmNeighbours(); });
+    connect(brwWebBrowser, &WebBrowser::DownloadComplete, this, &frmmain::prepareNext);
 
     // Alt+A passes over the address box to the control after the label: the view.
     lblAddress->setBuddy(brwWebBrowser->widget());
@@ -266,9 +265,11 @@ void frmmain::pressSpace()
     Form_KeyPress(space);
 }
 
-void frmmain::expectAddress(const QString &address)
+void frmmain::prepareNext()
 {
-    brwWebBrowser->Prepare(address);
+    cursor_.warmNeighbours();
+    if (const std::optional<QString> next = cursor_.nextAddress())
+        brwWebBrowser->Prepare(*next);
 }
 
 void frmmain::applyLayout()

@@ -64,7 +64,6 @@ protected:
 private:
     void showAddress(const QString &address) override;
     void pressSpace() override;
-    void expectAddress(const QString &address) override;
     void applyLayout() override;
     void showCaption(const QString &caption) override;
 
@@ -76,6 +75,9 @@ private:
     void timTimer_Timer();
     void brwWebBrowser_NavigateComplete2();
     void brwWebBrowser_DownloadComplete();
+    // Once a picture has loaded: the neighbours into the system's cache, and
+    // the file a Space shows next got ready by the view.
+    void prepareNext();
     void mnuFileOpen_Click();
     void delt_Click();
     void mnuFilePageSetup_Click();

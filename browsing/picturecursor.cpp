@@ -62,14 +62,21 @@ void PictureCursor::showAtCurrentIndex()
     host_.showAddress(CurrentFile);
 }
 
-void PictureCursor::warmNeighbours() const
+std::optional<QString> PictureCursor::nextAddress() const
 {
     const qint64 n = listing_.ListCount();
     if (n < 2 || CurrentIndex < 0 || CurrentIndex >= n)
+        return std::nullopt;
+    return CurrentFolder + listing_.List((CurrentIndex + 1) % n);
+}
+
+void PictureCursor::warmNeighbours() const
+{
+    const std::optional<QString> next = nextAddress();
+    if (!next)
         return;
-    const QString next = CurrentFolder + listing_.List((CurrentIndex + 1) % n);
-    ReadAhead::hint(next);
+    ReadAhead::hint(*next);
+    const qint64 n = listing_.ListCount();
     if (n > 2)
         ReadAhead::hint(CurrentFolder + listing_.List((CurrentIndex + n - 1) % n));
-    host_.expectAddress(next);
 }

@@ -3,6 +3,7 @@
 #include "platform/files/fileservice.h"
 
 #include <QString>
+#include <optional>
 
 class FolderListing;
 class PathSplitter;
@@ -28,10 +29,14 @@ public:
     // Deletes CurrentFile and shows the file that takes its place. Nothing
     // after a failed delete runs.
     FileService::Result DeleteCurrentPicture();
+    // The address a Space shows next, as the host's showAddress would get
+    // it; nothing while no other file is listed or the position is outside
+    // the listing.
+    std::optional<QString> nextAddress() const;
     // Has the files that a Space or a Backspace shows next read into the
-    // system's cache, so that a cold disk does not slow the next step, and
-    // tells the host which address a Space shows next. Called once the
-    // picture on show has loaded, so that it does not compete with it.
+    // system's cache, so that a cold disk does not slow the next step.
+    // Called once the picture on show has loaded, so that it does not
+    // compete with it.
     void warmNeighbours() const;
 
     // The listing's folder followed by the path separator, unless it already ends in one.

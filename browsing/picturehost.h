@@ -12,7 +12,4 @@ public:
     virtual void showAddress(const QString &address) = 0;
     // Steps forward exactly as a typed Space does.
     virtual void pressSpace() = 0;
-    // The address that a Space would show next, given as showAddress would
-    // get it, so that the window may get it ready ahead.
-    virtual void expectAddress(const QString & /*address*/) {}
 };

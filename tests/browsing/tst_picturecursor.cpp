@@ -20,7 +20,6 @@ class RecordingHost : public PictureHost
 {
 public:
     void showAddress(const QString &address) override { shown.append(address); }
-    void expectAddress(const QString &address) override { expected.append(address); }
     void pressSpace() override
     {
         ++spaces;
@@ -30,7 +29,6 @@ public:
 
     PictureCursor *cursor = nullptr;
     QStringList shown;
-    QStringList expected;
     int spaces = 0;
 };
 
@@ -187,17 +185,18 @@ void tst_PictureCursor::nextStepIsAnnounced()
     Fixture f({u"a"_s, u"b"_s, u"c"_s});
     for (int step = 0; step < 4; ++step) {
         f.cursor.ShowNextPicture();
-        f.cursor.warmNeighbours();
+        const std::optional<QString> next = f.cursor.nextAddress();
         f.cursor.ShowNextPicture();
         // Exactly the text the Space gave the window, wrapping round at the end.
-        QCOMPARE(f.host.expected.constLast(), f.host.shown.constLast());
+        QCOMPARE(next, f.host.shown.constLast());
     }
-    QCOMPARE(f.host.expected.size(), 4);
 
     Fixture single({u"a"_s});
     single.cursor.ShowNextPicture();
-    single.cursor.warmNeighbours();
-    QVERIFY(single.host.expected.isEmpty());
+    QCOMPARE(single.cursor.nextAddress(), std::nullopt);
+    // Outside the listing, as after the first file was deleted.
+    f.cursor.CurrentIndex = -1;
+    QCOMPARE(f.cursor.nextAddress(), std::nullopt);
 }
 
 void tst_PictureCursor::locatesTheOpenedFile_data()
