@@ -235,7 +235,7 @@ void frmmain::delt_Click()
 {
     const QString file = cursor_.CurrentFile;
     const FileService::Result result = cursor_.DeleteCurrentPicture();
-    if (!result.ok)
+    if (!result.ok())
         dialogs_.showMessage(tr("Could not delete \"%1\".\n%2").arg(file, result.reason));
 }
 

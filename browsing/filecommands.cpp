@@ -54,7 +54,7 @@ void FileCommands::Rename()
     if (!copyForRename(oldPath, newPath))
         return;
     const FileService::Result removed = files_.DeleteFile(oldPath, false);
-    if (!removed.ok) {
+    if (!removed.ok()) {
         dlgCommonDialog.showMessage(tr("\"%1\" was copied to \"%2\", but could not be removed.\n%3")
                                         .arg(oldPath, newPath, removed.reason));
         return;
@@ -71,25 +71,29 @@ void FileCommands::Print()
 
 bool FileCommands::copyForRename(const QString &from, const QString &to)
 {
+    using Outcome = FileService::Result::Outcome;
     FileService::Result copied = files_.CopyFile(from, to, false);
-    if (!copied.ok && copied.destinationExists) {
+    if (copied.outcome == Outcome::DestinationTaken) {
         // Another file has the new name: it goes only when the user says so.
         if (!dlgCommonDialog.askYesNo(
                 tr("\"%1\" already exists.\nDo you want to replace it?").arg(to)))
             return false;
         copied = files_.CopyFile(from, to, true);
     }
-    if (!copied.ok && copied.destinationWritten) {
+    switch (copied.outcome) {
+    case Outcome::Done:
+        return true;
+    case Outcome::NotDurable:
         dlgCommonDialog.showMessage(
             tr("\"%1\" was copied to \"%2\", but the copy may not last a power failure, so "
                "\"%1\" was kept.\n%3")
                 .arg(from, to, copied.reason));
         return false;
+    case Outcome::Failed:
+    case Outcome::DestinationTaken:
+        break;
     }
-    if (!copied.ok) {
-        dlgCommonDialog.showMessage(
-            tr("Could not rename \"%1\" to \"%2\".\n%3").arg(from, to, copied.reason));
-        return false;
-    }
-    return true;
+    dlgCommonDialog.showMessage(
+        tr("Could not rename \"%1\" to \"%2\".\n%3").arg(from, to, copied.reason));
+    return false;
 }

@@ -47,7 +47,7 @@ FileService::Result PictureCursor::DeleteCurrentPicture()
     if (CurrentFile.isEmpty())
         return FileService::Result::success();
     FileService::Result deleted = files_.DeleteFile(CurrentFile, false);
-    if (!deleted.ok)
+    if (!deleted.ok())
         return deleted;
     CurrentIndex = CurrentIndex == 0 ? -1 : CurrentIndex - 1;
     listing_.Refresh();

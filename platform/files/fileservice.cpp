@@ -225,9 +225,8 @@ FileService::Result FileService::CopyFile(const QString &source, const QString &
         if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
             return Result::failure(u"Something that is not a file has the new name."_s);
         if (!overwrite) {
-            Result taken = Result::failure(u"A file with the new name already exists."_s);
-            taken.destinationExists = true;
-            return taken;
+            return {Result::Outcome::DestinationTaken,
+                    u"A file with the new name already exists."_s};
         }
         if (!permitsWriting(resolves ? target : existing))
             return Result::failure(u"The file with the new name is read-only."_s);
@@ -274,12 +273,13 @@ FileService::Result FileService::CopyFile(const QString &source, const QString &
 
     if (const int error = moveIntoPlace(copy.path, to, overwrite, copy.moved)) {
         Result refused = failure(error);
-        refused.destinationExists = error == EEXIST;
+        if (error == EEXIST)
+            refused.outcome = Result::Outcome::DestinationTaken;
         return refused;
     }
     if (const int error = syncFolder(calls_, folder)) {
         Result unsure = failure(error);
-        unsure.destinationWritten = true;
+        unsure.outcome = Result::Outcome::NotDurable;
         return unsure;
     }
     return Result::success();

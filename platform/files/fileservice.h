@@ -17,17 +17,25 @@ class FileService
 public:
     struct Result
     {
-        bool ok = true;
+        enum class Outcome
+        {
+            Done,
+            Failed,
+            // A copy refused only because another file has the destination's
+            // name and replacing it was not asked for.
+            DestinationTaken,
+            // A copy complete at the destination, of which only making the
+            // folder's new entry durable failed.
+            NotDurable
+        };
+
+        Outcome outcome = Outcome::Done;
         QString reason;
-        // Set when a copy was refused only because another file has the
-        // destination's name and replacing it was not asked for.
-        bool destinationExists = false;
-        // Set on a failed copy whose complete copy is already at the
-        // destination: only making the folder's new entry durable failed.
-        bool destinationWritten = false;
+
+        bool ok() const { return outcome == Outcome::Done; }
 
         static Result success() { return {}; }
-        static Result failure(QString why) { return {false, std::move(why)}; }
+        static Result failure(QString why) { return {Outcome::Failed, std::move(why)}; }
     };
 
     FileService();

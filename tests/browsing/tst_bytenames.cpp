@@ -135,7 +135,7 @@ void tst_ByteNames::deleteRemovesTheFileOnShow()
     QFETCH(QString, entry);
     QVERIFY(stepOnto(entry));
     const FileService::Result deleted = cursor_->DeleteCurrentPicture();
-    QVERIFY2(deleted.ok, qPrintable(deleted.reason));
+    QVERIFY2(deleted.ok(), qPrintable(deleted.reason));
     QStringList left = lookAlikes();
     left.removeOne(entry);
     QCOMPARE(FolderFixture::describe(dir_->path()), left);

@@ -378,7 +378,7 @@ void tst_FileCommands::whatIsNoLongerAFileIsNeitherRenamedNorDeleted()
     QCOMPARE(dialogs_.messages.size(), 1);
     QVERIFY(dialogs_.messages.first().contains(path(u"b.jpg"_s)));
     const FileService::Result deleted = cursor_->DeleteCurrentPicture();
-    QVERIFY(!deleted.ok);
+    QVERIFY(!deleted.ok());
     QVERIFY(!deleted.reason.isEmpty());
 
     QCOMPARE(FolderFixture::describe(folder()), before);
@@ -460,7 +460,7 @@ void tst_FileCommands::openOfAFileInAFolderThatCannotBeListed()
     QCOMPARE(cursor_->CurrentIndex, 1);
     QCOMPARE(File2.Path(), folder());
     QVERIFY(host_.calls.isEmpty());
-    QVERIFY(cursor_->DeleteCurrentPicture().ok);
+    QVERIFY(cursor_->DeleteCurrentPicture().ok());
     QCOMPARE(FolderFixture::describe(folder()), QStringList{u"a.jpg=A"_s});
 }
 

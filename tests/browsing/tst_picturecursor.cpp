@@ -249,7 +249,7 @@ void tst_PictureCursor::deleteShowsTheFileThatTakesItsPlace()
     const QString victim = f.path(names.at(position));
     f.cursor.CurrentFile = victim;
 
-    QVERIFY(f.cursor.DeleteCurrentPicture().ok);
+    QVERIFY(f.cursor.DeleteCurrentPicture().ok());
     QVERIFY(!QFile::exists(victim));
     QCOMPARE(f.host.spaces, 1);
     QCOMPARE(f.cursor.CurrentIndex, after);
@@ -267,7 +267,7 @@ void tst_PictureCursor::failedDeleteChangesNothing()
     QFile::remove(f.path(u"a"_s)); // a reading now would show the change
 
     const FileService::Result result = f.cursor.DeleteCurrentPicture();
-    QVERIFY(!result.ok);
+    QVERIFY(!result.ok());
     QVERIFY(QFile::exists(locked));
     QCOMPARE(f.cursor.CurrentIndex, 1);
     QCOMPARE(f.listing.ListCount(), 2);
@@ -278,7 +278,7 @@ void tst_PictureCursor::failedDeleteChangesNothing()
 void tst_PictureCursor::deleteWithoutAPictureDoesNothing()
 {
     Fixture f({u"a"_s});
-    QVERIFY(f.cursor.DeleteCurrentPicture().ok);
+    QVERIFY(f.cursor.DeleteCurrentPicture().ok());
     QVERIFY(QFile::exists(f.path(u"a"_s)));
     QCOMPARE(f.host.spaces, 0);
 }
@@ -287,10 +287,10 @@ void tst_PictureCursor::deleteNeverRemovesTheFolder()
 {
     Fixture f({u"a"_s});
     f.cursor.CurrentFile = f.path(u"a"_s);
-    QVERIFY(f.cursor.DeleteCurrentPicture().ok);
+    QVERIFY(f.cursor.DeleteCurrentPicture().ok());
     // The listing is empty now, so the cursor names the folder itself.
     QCOMPARE(f.cursor.CurrentFile, f.dir.path() + u'/');
-    QVERIFY(!f.cursor.DeleteCurrentPicture().ok);
+    QVERIFY(!f.cursor.DeleteCurrentPicture().ok());
     QVERIFY(QFileInfo(f.dir.path()).isDir());
     QCOMPARE(f.host.spaces, 1);
 }
@@ -330,7 +330,7 @@ void tst_PictureCursor::folderOf100000NamesInManyScripts()
 
     f.cursor.CurrentIndex = 70'000;
     f.cursor.CurrentFile = f.path(names.at(70'000));
-    QVERIFY(f.cursor.DeleteCurrentPicture().ok);
+    QVERIFY(f.cursor.DeleteCurrentPicture().ok());
     QCOMPARE(f.cursor.CurrentIndex, 70'000);
     QCOMPARE(f.host.shown.constLast(), f.path(names.at(70'001)));
     QCOMPARE(f.listing.ListCount(), Total - 1);

@@ -54,7 +54,7 @@ void tst_FileCopy::copiesEveryByteWithModeAndTime()
     QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(path(u"a.jpg"_s)).constData(), times, 0), 0);
 
     const FileService::Result copied = files_.CopyFile(path(u"a.jpg"_s), path(u"b.jpg"_s), false);
-    QVERIFY2(copied.ok, qPrintable(copied.reason));
+    QVERIFY2(copied.ok(), qPrintable(copied.reason));
     QCOMPARE(FolderFixture::describe(dir_->path()), (QStringList{u"a.jpg=A"_s, u"b.jpg=A"_s}));
     const struct stat copy = statOf(path(u"b.jpg"_s));
     QCOMPARE(copy.st_mode & 07777, mode_t(0640));
@@ -90,7 +90,7 @@ void tst_FileCopy::refusesWhatIsNoRegularFile()
     FileService::Result copied;
     returnsWithin(HangBound, "The copy",
                   [&] { copied = files_.CopyFile(from, path(u"b.jpg"_s), true); });
-    QVERIFY(!copied.ok);
+    QVERIFY(!copied.ok());
     QVERIFY(!copied.reason.isEmpty());
     QCOMPARE(FolderFixture::describe(dir_->path()), before);
 }
@@ -113,8 +113,8 @@ void tst_FileCopy::refusesTheSourceItself()
     for (const bool overwrite : {false, true}) {
         const FileService::Result copied =
             files_.CopyFile(path(u"a.jpg"_s), path(destination), overwrite);
-        QVERIFY(!copied.ok);
-        QVERIFY(!copied.destinationExists);
+        QVERIFY(!copied.ok());
+        QVERIFY(copied.outcome != FileService::Result::Outcome::DestinationTaken);
         QCOMPARE(FolderFixture::describe(dir_->path()), before);
     }
 }
@@ -123,15 +123,15 @@ void tst_FileCopy::reportsAnExistingFileUnlessReplacing()
 {
     QVERIFY(FolderFixture::build(dir_->path(), {u"a.jpg=A"_s, u"b.jpg=B"_s}));
     const FileService::Result kept = files_.CopyFile(path(u"a.jpg"_s), path(u"b.jpg"_s), false);
-    QVERIFY(!kept.ok);
-    QVERIFY(kept.destinationExists);
+    QVERIFY(!kept.ok());
+    QVERIFY(kept.outcome == FileService::Result::Outcome::DestinationTaken);
     QCOMPARE(FolderFixture::describe(dir_->path()), (QStringList{u"a.jpg=A"_s, u"b.jpg=B"_s}));
 
     // A read-only file is not replaced, as a delete without force would not remove it.
     QVERIFY(FolderFixture::setMode(path(u"b.jpg"_s), 0444));
     const FileService::Result locked = files_.CopyFile(path(u"a.jpg"_s), path(u"b.jpg"_s), true);
-    QVERIFY(!locked.ok);
-    QVERIFY(!locked.destinationExists);
+    QVERIFY(!locked.ok());
+    QVERIFY(locked.outcome != FileService::Result::Outcome::DestinationTaken);
     QCOMPARE(FolderFixture::describe(dir_->path()), (QStringList{u"a.jpg=A"_s, u"b.jpg=B"_s}));
 }
 
@@ -141,8 +141,8 @@ void tst_FileCopy::replacesByMovingANewFileIntoPlace()
     // l.jpg is a link to c.jpg; replacing the link must leave c.jpg alone.
     QVERIFY(FolderFixture::build(dir_->path(), {u"a.jpg=A"_s, u"b.jpg=B"_s, u"keep.jpg#b.jpg"_s,
                                                 u"c.jpg=C"_s, u"l.jpg@c.jpg"_s}));
-    QVERIFY(files_.CopyFile(path(u"a.jpg"_s), path(u"b.jpg"_s), true).ok);
-    QVERIFY(files_.CopyFile(path(u"a.jpg"_s), path(u"l.jpg"_s), true).ok);
+    QVERIFY(files_.CopyFile(path(u"a.jpg"_s), path(u"b.jpg"_s), true).ok());
+    QVERIFY(files_.CopyFile(path(u"a.jpg"_s), path(u"l.jpg"_s), true).ok());
     QCOMPARE(
         FolderFixture::describe(dir_->path()),
         (QStringList{u"a.jpg=A"_s, u"b.jpg=A"_s, u"c.jpg=C"_s, u"keep.jpg=B"_s, u"l.jpg=A"_s}));
@@ -153,7 +153,7 @@ void tst_FileCopy::refusesANameWithANul()
     // Cut at the NUL, the name would be "b", another file than the one asked for.
     QVERIFY(FolderFixture::build(dir_->path(), {u"a.jpg=A"_s}));
     const QString withNul = path(u"b"_s) + QChar::Null + u".jpg"_s;
-    QVERIFY(!files_.CopyFile(path(u"a.jpg"_s), withNul, true).ok);
+    QVERIFY(!files_.CopyFile(path(u"a.jpg"_s), withNul, true).ok());
     QCOMPARE(FolderFixture::describe(dir_->path()), QStringList{u"a.jpg=A"_s});
 }
 

@@ -94,7 +94,7 @@ void tst_FileFaults::copy()
     QFETCH(bool, noReplaceMove);
     QFETCH(int, error);
     const Run clean = runOnce(before, true, overwrite, noReplaceMove, 0, 0);
-    QVERIFY2(clean.result.ok, qPrintable(clean.result.reason));
+    QVERIFY2(clean.result.ok(), qPrintable(clean.result.reason));
     const QStringList whole{u"a.jpg=A"_s, u"b.jpg=A"_s};
     QCOMPARE(clean.after, whole);
 
@@ -102,14 +102,15 @@ void tst_FileFaults::copy()
         const Run run = runOnce(before, true, overwrite, noReplaceMove, nth, error);
         const QByteArray where = "fault at call " + QByteArray::number(nth);
         QVERIFY2(run.injected, where.constData());
-        if (error == EINTR || run.result.ok) {
+        if (error == EINTR || run.result.ok()) {
             // A success is only reported when the copy is whole.
-            QVERIFY2(run.result.ok, where + ": " + run.result.reason.toUtf8());
+            QVERIFY2(run.result.ok(), where + ": " + run.result.reason.toUtf8());
             QVERIFY2(run.after == whole, where + ": " + run.after.join(u' ').toUtf8());
             continue;
         }
         QVERIFY2(!run.result.reason.isEmpty(), where.constData());
-        const QStringList &expected = run.result.destinationWritten ? whole : before;
+        const QStringList &expected =
+            run.result.outcome == FileService::Result::Outcome::NotDurable ? whole : before;
         QVERIFY2(run.after == expected, where + ": " + run.after.join(u' ').toUtf8());
     }
 }
@@ -126,7 +127,7 @@ void tst_FileFaults::deleteFile()
     QFETCH(int, error);
     const QStringList before{u"a.jpg=A"_s, u"b.jpg=B"_s};
     const Run clean = runOnce(before, false, false, false, 0, 0);
-    QVERIFY(clean.result.ok);
+    QVERIFY(clean.result.ok());
     QCOMPARE(clean.after, QStringList{u"b.jpg=B"_s});
 
     for (int nth = 1; nth <= clean.calls; ++nth) {
@@ -134,9 +135,9 @@ void tst_FileFaults::deleteFile()
         const QByteArray where = "fault at call " + QByteArray::number(nth);
         QVERIFY2(run.injected, where.constData());
         if (error == EINTR)
-            QVERIFY2(run.result.ok, where.constData());
-        QVERIFY2(run.result.ok || !run.result.reason.isEmpty(), where.constData());
-        QVERIFY2(run.after == (run.result.ok ? clean.after : before), where.constData());
+            QVERIFY2(run.result.ok(), where.constData());
+        QVERIFY2(run.result.ok() || !run.result.reason.isEmpty(), where.constData());
+        QVERIFY2(run.after == (run.result.ok() ? clean.after : before), where.constData());
     }
 }
 
@@ -169,8 +170,8 @@ void tst_FileFaults::copyOntoItselfUnresolvedIsRefused()
     const FileService::Result copied =
         files.CopyFile(dir.filePath(u"a.jpg"_s), dir.filePath(destination), true);
     QCOMPARE(calls.failed.size(), std::size_t(1));
-    QVERIFY(!copied.ok);
-    QVERIFY(!copied.destinationWritten);
+    QVERIFY(!copied.ok());
+    QVERIFY(copied.outcome != FileService::Result::Outcome::NotDurable);
     QCOMPARE(copied.reason, QString::fromLocal8Bit(std::strerror(error)));
     QCOMPARE(FolderFixture::describe(dir.path()), before);
 }
@@ -186,16 +187,16 @@ void tst_FileFaults::injectorCountsAndFailsTheChosenCall()
 
     calls.failNext(FaultySystemCalls::Write, 2, ENOSPC);
     const FileService::Result full = files.CopyFile(a, b, false);
-    QVERIFY(!full.ok);
+    QVERIFY(!full.ok());
     QCOMPARE(full.reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     QCOMPARE(std::count(calls.log.begin(), calls.log.end(), FaultySystemCalls::Write), 2);
 
     // Every write fails from the first: the disk stays full.
     calls.failNext(FaultySystemCalls::Write, 1, ENOSPC, -1);
-    QVERIFY(!files.CopyFile(a, b, false).ok);
-    QVERIFY(!files.CopyFile(a, b, false).ok);
+    QVERIFY(!files.CopyFile(a, b, false).ok());
+    QVERIFY(!files.CopyFile(a, b, false).ok());
     calls.clearFaults();
-    QVERIFY(files.CopyFile(a, b, false).ok);
+    QVERIFY(files.CopyFile(a, b, false).ok());
     QCOMPARE(calls.failed.size(), std::size_t(3));
     QCOMPARE(FolderFixture::describe(dir.path()), (QStringList{u"a.jpg=A"_s, u"b.jpg=A"_s}));
 }

@@ -36,10 +36,10 @@ void tst_FileService::deletesAFile()
     QTemporaryDir dir;
     const QString path = makeFile(dir, u"a.jpg"_s);
     FileService files;
-    QVERIFY(files.DeleteFile(path, false).ok);
+    QVERIFY(files.DeleteFile(path, false).ok());
     QVERIFY(!QFile::exists(path));
     const FileService::Result again = files.DeleteFile(path, false);
-    QVERIFY(!again.ok);
+    QVERIFY(!again.ok());
     QVERIFY(!again.reason.isEmpty());
 }
 
@@ -51,10 +51,10 @@ void tst_FileService::readOnlyIsRefusedUnlessForced()
     QCOMPARE(chmod(QFile::encodeName(path).constData(), 0444), 0);
     FileService files;
     const FileService::Result refused = files.DeleteFile(path, false);
-    QVERIFY(!refused.ok);
+    QVERIFY(!refused.ok());
     QVERIFY(refused.reason.contains(u"read-only"_s));
     QVERIFY(QFile::exists(path));
-    QVERIFY(files.DeleteFile(path, true).ok);
+    QVERIFY(files.DeleteFile(path, true).ok());
     QVERIFY(!QFile::exists(path));
 }
 
@@ -83,8 +83,8 @@ void tst_FileService::refusesWhatIsNoFile()
         deleted = files.DeleteFile(target, false);
         recycled = files.DeleteFile(target, true);
     });
-    QVERIFY(!deleted.ok);
-    QVERIFY(!recycled.ok);
+    QVERIFY(!deleted.ok());
+    QVERIFY(!recycled.ok());
     QVERIFY(QFileInfo::exists(path));
 }
 
@@ -95,7 +95,7 @@ void tst_FileService::removesALinkNotItsTarget()
     const QString link = dir.filePath(u"link.jpg"_s);
     QVERIFY(QFile::link(target, link));
     FileService files;
-    QVERIFY(files.DeleteFile(link, false).ok);
+    QVERIFY(files.DeleteFile(link, false).ok());
     QVERIFY(!QFileInfo(link).isSymLink());
     QVERIFY(QFile::exists(target));
 }
