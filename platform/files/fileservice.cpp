@@ -1,11 +1,12 @@
 #include "platform/files/fileservice.h"
 
+#include "platform/files/filereason.h"
 #include "platform/files/namecodec.h"
+#include "platform/files/regularfile.h"
 #include "platform/files/systemcalls.h"
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,20 +14,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 FileService::Result failure(int error)
 {
-    return FileService::Result::failure(systemReason(error));
+    return FileService::Result::failure(FileReason::ofError(error));
 }
 
 FileService::Result unnamable()
 {
-    return FileService::Result::failure(
-        QStringLiteral("The name holds a character that no file name can hold."));
+    return FileService::Result::failure(FileReason::unnamable());
 }
 
 // Runs a system call again for as long as a signal interrupts it before it
@@ -243,16 +238,11 @@ FileService::Result FileService::CopyFile(const QString &source, const QString &
     if (!permitsWriting(folderInfo))
         return Result::failure(u"The folder of the new name is read-only."_s);
 
-    const Descriptor input(calls_, retried([&] {
-                               return calls_.open(from.constData(),
-                                                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
-                           }));
-    if (input.fd < 0)
-        return failure(errno);
-    struct stat opened = {};
-    if (retried([&] { return calls_.fstat(input.fd, &opened); }) != 0)
-        return failure(errno);
-    if (!S_ISREG(opened.st_mode) || !sameFile(opened, original))
+    const RegularFile::Opened opened = RegularFile::open(calls_, from);
+    if (opened.error != 0)
+        return failure(opened.error);
+    const Descriptor input(calls_, opened.fd);
+    if (input.fd < 0 || !sameFile(opened.info, original))
         return Result::failure(u"The file was replaced while it was being copied."_s);
 
     TemporaryFile copy(calls_, folder);
@@ -260,10 +250,10 @@ FileService::Result FileService::CopyFile(const QString &source, const QString &
         return failure(errno);
     if (const int error = copyContents(calls_, input.fd, copy.file.fd))
         return failure(error);
-    const mode_t mode = opened.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    const mode_t mode = opened.info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
     if (retried([&] { return calls_.fchmod(copy.file.fd, mode); }) != 0)
         return failure(errno);
-    const std::array<timespec, 2> times{opened.st_atim, opened.st_mtim};
+    const std::array<timespec, 2> times{opened.info.st_atim, opened.info.st_mtim};
     if (retried([&] { return calls_.futimens(copy.file.fd, times.data()); }) != 0)
         return failure(errno);
     if (retried([&] { return calls_.fsync(copy.file.fd); }) != 0)

@@ -1,10 +1,10 @@
 #include "platform/files/folderlisting.h"
 
+#include "platform/files/filereason.h"
 #include "platform/files/namecodec.h"
 #include "platform/files/naturalorder.h"
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -56,10 +56,10 @@ std::optional<QString> FolderListing::whyUnlistable(const QString &folder)
 {
     const std::optional<QByteArray> encoded = NameCodec::encode(folder);
     if (!encoded)
-        return QStringLiteral("The name holds a character that no file name can hold.");
+        return FileReason::unnamable();
     const int fd = open(encoded->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return FileReason::ofError(errno);
     close(fd);
     return std::nullopt;
 }

@@ -1,5 +1,8 @@
 #include "platform/files/picturefile.h"
 
+#include "platform/files/regularfile.h"
+#include "platform/files/systemcalls.h"
+
 #include <QUrl>
 #include <array>
 #include <fcntl.h>
@@ -63,14 +66,12 @@ bool isPicture(const QByteArray &path)
 {
     if (!hasPictureName(path) || !identify(path))
         return false;
-    const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const RegularFile::Opened opened = RegularFile::open(SystemCalls::real(), path);
+    if (opened.fd < 0)
         return false;
-    struct stat opened = {};
     QByteArray head(12, '\0');
-    const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    const ssize_t count = regular ? read(fd, head.data(), head.size()) : -1;
-    close(fd);
+    const ssize_t count = read(opened.fd, head.data(), head.size());
+    close(opened.fd);
     if (count <= 0)
         return false;
     head.truncate(count);

@@ -1,6 +1,8 @@
 #include "platform/files/readahead.h"
 
 #include "platform/files/namecodec.h"
+#include "platform/files/regularfile.h"
+#include "platform/files/systemcalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,13 +19,11 @@ void hint(const QString &path)
     // Decided from the metadata first, so a FIFO or device is never opened.
     if (stat(encoded->constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
-    const int fd = open(encoded->constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const RegularFile::Opened opened = RegularFile::open(SystemCalls::real(), *encoded);
+    if (opened.fd < 0)
         return;
-    struct stat opened = {};
-    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
-        posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-    close(fd);
+    posix_fadvise(opened.fd, 0, 0, POSIX_FADV_WILLNEED);
+    close(opened.fd);
 }
 
 } // namespace ReadAhead

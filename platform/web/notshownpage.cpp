@@ -1,5 +1,6 @@
 #include "platform/web/notshownpage.h"
 
+#include "platform/files/filereason.h"
 #include "platform/files/namecodec.h"
 #include "platform/files/picturefile.h"
 #include "platform/web/guardedpage.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QUrl>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,12 +107,12 @@ std::optional<QString> reasonBeforeLoading(const QUrl &url)
     if (stat(path.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return tr("This file does not exist.");
-        return tr("This file cannot be read: %1.").arg(QString::fromLocal8Bit(strerror(errno)));
+        return tr("This file cannot be read: %1.").arg(FileReason::ofError(errno));
     }
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
         return reasonForMode(info.st_mode);
     if (access(path.constData(), R_OK) != 0)
-        return tr("This file cannot be read: %1.").arg(QString::fromLocal8Bit(strerror(errno)));
+        return tr("This file cannot be read: %1.").arg(FileReason::ofError(errno));
     return std::nullopt;
 }
 
