@@ -1,11 +1,11 @@
 #include "app/addresshistory.h"
 #include "app/frmmain.h"
-#include "enginetestmain.h"
-#include "fakedialogs.h"
-#include "pagescript.h"
 #include "platform/files/fileservice.h"
 #include "platform/web/webenginebrowser.h"
-#include "renderprocess.h"
+#include "support/enginetestmain.h"
+#include "support/fakedialogs.h"
+#include "support/pagescript.h"
+#include "support/renderprocess.h"
 
 #include <QComboBox>
 #include <QDir>

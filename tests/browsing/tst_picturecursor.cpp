@@ -1,8 +1,8 @@
-#include "boundedcall.h"
 #include "browsing/picturecursor.h"
 #include "browsing/picturehost.h"
 #include "platform/files/folderlisting.h"
 #include "platform/files/pathsplitter.h"
+#include "support/boundedcall.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "boundedcall.h"
-#include "browsing/folderfixture.h"
 #include "platform/files/fileservice.h"
+#include "support/boundedcall.h"
+#include "support/folderfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "boundedcall.h"
 #include "platform/files/fileservice.h"
+#include "support/boundedcall.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "enginetestmain.h"
-#include "pagescript.h"
 #include "platform/web/webenginebrowser.h"
+#include "support/enginetestmain.h"
+#include "support/pagescript.h"
 
 #include <QAccessible>
 #include <QApplication>

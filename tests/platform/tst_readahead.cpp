@@ -1,5 +1,5 @@
-#include "boundedcall.h"
 #include "platform/files/readahead.h"
+#include "support/boundedcall.h"
 
 #include <QFile>
 #include <QTemporaryDir>
