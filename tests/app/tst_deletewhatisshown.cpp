@@ -4,6 +4,7 @@
 #include "platform/web/webenginebrowser.h"
 #include "support/enginetestmain.h"
 #include "support/fakedialogs.h"
+#include "support/preparedview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -124,12 +125,7 @@ bool tst_DeleteWhatIsShown::viewOnShowHasFocus() const
 
 bool tst_DeleteWhatIsShown::isPrepared(const QString &name) const
 {
-    for (const QWebEngineView *view : browser()->widget()->findChildren<QWebEngineView *>()) {
-        if (view != browser()->view() && view->url().toString() == location(name) &&
-            view->isVisible())
-            return true;
-    }
-    return false;
+    return preparedView(*browser(), location(name)) != nullptr;
 }
 
 void tst_DeleteWhatIsShown::openThroughTheMenu(const QString &name)

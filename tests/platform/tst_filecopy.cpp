@@ -79,7 +79,7 @@ void tst_FileCopy::refusesWhatIsNoRegularFile()
     QFETCH(QString, source);
     QFETCH(QString, kind);
     if (kind == u"fifo"_s)
-        QCOMPARE(mkfifo(QFile::encodeName(path(u"fifo"_s)).constData(), 0600), 0);
+        QVERIFY(FolderFixture::NoFile(QFile::encodeName(path(u"fifo"_s)), u"fifo"_s).made());
     if (kind == u"folder"_s)
         QVERIFY(FolderFixture::build(dir_->path(), {u"folder/"_s}));
     if (source == u"link"_s)
