@@ -1,9 +1,10 @@
 #include "app/addresshistory.h"
 #include "app/frmmain.h"
-#include "enginetestmain.h"
-#include "fakedialogs.h"
 #include "platform/files/fileservice.h"
 #include "platform/web/webenginebrowser.h"
+#include "support/enginetestmain.h"
+#include "support/fakedialogs.h"
+#include "support/preparedview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -124,12 +125,7 @@ bool tst_DeleteWhatIsShown::viewOnShowHasFocus() const
 
 bool tst_DeleteWhatIsShown::isPrepared(const QString &name) const
 {
-    for (const QWebEngineView *view : browser()->widget()->findChildren<QWebEngineView *>()) {
-        if (view != browser()->view() && view->url().toString() == location(name) &&
-            view->isVisible())
-            return true;
-    }
-    return false;
+    return preparedView(*browser(), location(name)) != nullptr;
 }
 
 void tst_DeleteWhatIsShown::openThroughTheMenu(const QString &name)

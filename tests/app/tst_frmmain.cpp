@@ -1,10 +1,10 @@
 #include "app/addresshistory.h"
 #include "app/frmmain.h"
-#include "desktopfont.h"
-#include "fakebrowser.h"
-#include "fakedialogs.h"
 #include "platform/files/fileservice.h"
 #include "platform/ui/twips.h"
+#include "support/desktopfont.h"
+#include "support/fakebrowser.h"
+#include "support/fakedialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,11 +1,12 @@
 #include "app/addresshistory.h"
 #include "app/frmmain.h"
-#include "enginetestmain.h"
-#include "fakedialogs.h"
-#include "pagescript.h"
 #include "platform/files/fileservice.h"
 #include "platform/web/webenginebrowser.h"
-#include "renderprocess.h"
+#include "support/enginetestmain.h"
+#include "support/fakedialogs.h"
+#include "support/pagescript.h"
+#include "support/preparedview.h"
+#include "support/renderprocess.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -218,13 +219,7 @@ void tst_MainWindowEngine::stepsGoOnAfterTheRendererDies()
 
 bool tst_MainWindowEngine::isPrepared(const QString &name) const
 {
-    const QString location = QUrl::fromLocalFile(path(name)).toString();
-    for (const QWebEngineView *view :
-         window_->browser()->widget()->findChildren<QWebEngineView *>()) {
-        if (view != browser()->view() && view->url().toString() == location && view->isVisible())
-            return true;
-    }
-    return false;
+    return preparedView(*browser(), QUrl::fromLocalFile(path(name)).toString()) != nullptr;
 }
 
 QStringList tst_MainWindowEngine::captionsOfSpace()

@@ -1,9 +1,9 @@
 #include "app/frmmain.h"
-#include "fakedialogs.h"
 #include "platform/files/fileservice.h"
 #include "platform/system/quietterminal.h"
 #include "platform/web/enginesetup.h"
 #include "platform/web/webenginebrowser.h"
+#include "support/fakedialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/frmmain.h"
-#include "enginetestmain.h"
-#include "fakedialogs.h"
 #include "platform/files/fileservice.h"
 #include "platform/web/webenginebrowser.h"
+#include "support/enginetestmain.h"
+#include "support/fakedialogs.h"
 
 #include <QAction>
 #include <QDir>

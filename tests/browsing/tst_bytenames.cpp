@@ -1,13 +1,13 @@
 #include "browsing/filecommands.h"
 #include "browsing/picturecursor.h"
 #include "fakecommandhost.h"
-#include "fakedialogs.h"
-#include "folderfixture.h"
 #include "platform/files/fileservice.h"
 #include "platform/files/folderlisting.h"
 #include "platform/files/namecodec.h"
 #include "platform/files/pathsplitter.h"
 #include "platform/web/webenginebrowser.h"
+#include "support/fakedialogs.h"
+#include "support/folderfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,12 +1,12 @@
 #include "browsing/filecommands.h"
 #include "browsing/picturecursor.h"
 #include "fakecommandhost.h"
-#include "fakedialogs.h"
-#include "faultysystemcalls.h"
-#include "folderfixture.h"
 #include "platform/files/fileservice.h"
 #include "platform/files/folderlisting.h"
 #include "platform/files/pathsplitter.h"
+#include "support/fakedialogs.h"
+#include "support/faultysystemcalls.h"
+#include "support/folderfixture.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>

@@ -1,8 +1,9 @@
-#include "boundedcall.h"
 #include "browsing/picturecursor.h"
 #include "browsing/picturehost.h"
 #include "platform/files/folderlisting.h"
 #include "platform/files/pathsplitter.h"
+#include "support/boundedcall.h"
+#include "support/folderfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -170,7 +171,7 @@ void tst_PictureCursor::neighbourReplacedByAFifoNeverBlocks()
     Fixture f({u"a"_s, u"b"_s, u"c"_s});
     for (const QString &name : {u"a"_s, u"c"_s}) {
         QVERIFY(QFile::remove(f.path(name)));
-        QCOMPARE(mkfifo(QFile::encodeName(f.path(name)).constData(), 0600), 0);
+        QVERIFY(FolderFixture::NoFile(QFile::encodeName(f.path(name)), u"fifo"_s).made());
     }
     f.cursor.ShowNextPicture();
     QCOMPARE(f.host.shown.constLast(), f.path(u"b"_s));

@@ -1,7 +1,7 @@
 #include "app/frmmain.h"
-#include "fakebrowser.h"
-#include "fakedialogs.h"
 #include "platform/files/fileservice.h"
+#include "support/fakebrowser.h"
+#include "support/fakedialogs.h"
 
 #include <QAction>
 #include <QComboBox>

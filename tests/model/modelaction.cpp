@@ -1,9 +1,9 @@
 #include "modelaction.h"
 
-#include "faultysystemcalls.h"
 #include "modelnames.h"
 #include "printable.h"
 #include "referencemodel.h"
+#include "support/faultysystemcalls.h"
 
 #include <array>
 #include <cerrno>

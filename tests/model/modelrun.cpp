@@ -1,13 +1,13 @@
 #include "modelrun.h"
 
 #include "app/frmmain.h"
-#include "fakebrowser.h"
-#include "fakedialogs.h"
-#include "faultysystemcalls.h"
 #include "folderstate.h"
 #include "platform/files/fileservice.h"
 #include "printable.h"
 #include "referencemodel.h"
+#include "support/fakebrowser.h"
+#include "support/fakedialogs.h"
+#include "support/faultysystemcalls.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "desktopfont.h"
 #include "platform/ui/designfont.h"
+#include "support/desktopfont.h"
 
 #include <QTest>
 

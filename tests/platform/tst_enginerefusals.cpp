@@ -1,7 +1,7 @@
-#include "enginetestmain.h"
-#include "loopbackrecorder.h"
-#include "pagescript.h"
 #include "platform/web/enginerefusals.h"
+#include "support/enginetestmain.h"
+#include "support/loopbackrecorder.h"
+#include "support/pagescript.h"
 
 #include <QDir>
 #include <QNetworkProxy>

@@ -1,6 +1,6 @@
-#include "boundedcall.h"
-#include "browsing/folderfixture.h"
 #include "platform/files/fileservice.h"
+#include "support/boundedcall.h"
+#include "support/folderfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,7 +79,7 @@ void tst_FileCopy::refusesWhatIsNoRegularFile()
     QFETCH(QString, source);
     QFETCH(QString, kind);
     if (kind == u"fifo"_s)
-        QCOMPARE(mkfifo(QFile::encodeName(path(u"fifo"_s)).constData(), 0600), 0);
+        QVERIFY(FolderFixture::NoFile(QFile::encodeName(path(u"fifo"_s)), u"fifo"_s).made());
     if (kind == u"folder"_s)
         QVERIFY(FolderFixture::build(dir_->path(), {u"folder/"_s}));
     if (source == u"link"_s)

@@ -1,6 +1,6 @@
-#include "browsing/folderfixture.h"
-#include "faultysystemcalls.h"
 #include "platform/files/fileservice.h"
+#include "support/faultysystemcalls.h"
+#include "support/folderfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

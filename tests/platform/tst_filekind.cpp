@@ -1,6 +1,7 @@
 #include "platform/files/filekind.h"
 #include "platform/files/namecodec.h"
 #include "platform/web/webenginebrowser.h"
+#include "support/folderfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,8 +30,8 @@ private:
 void tst_FileKind::initTestCase()
 {
     folder_ = QFile::encodeName(dir_.path()) + '/';
-    QCOMPARE(mkfifo(folder_ + "fifo", 0600), 0);
-    QCOMPARE(mkfifo(folder_ + "fifo\xff", 0600), 0);
+    QVERIFY(FolderFixture::NoFile(folder_ + "fifo", u"fifo"_s).made());
+    QVERIFY(FolderFixture::NoFile(folder_ + "fifo\xff", u"fifo"_s).made());
     QCOMPARE(symlink("fifo", folder_ + "link"), 0);
     QCOMPARE(mkdir(folder_ + "sub", 0700), 0);
     QCOMPARE(mkdir(folder_ + "sub\xff", 0700), 0);

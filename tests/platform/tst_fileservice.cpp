@@ -1,7 +1,7 @@
-#include "boundedcall.h"
 #include "platform/files/fileservice.h"
+#include "support/boundedcall.h"
+#include "support/folderfixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,10 +71,9 @@ void tst_FileService::refusesWhatIsNoFile()
     QFETCH(QString, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"thing"_s);
-    if (kind == u"fifo"_s)
-        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else
-        QVERIFY(QDir(dir.path()).mkdir(u"thing"_s));
+    QVERIFY(FolderFixture::NoFile(QFile::encodeName(path),
+                                  kind.startsWith(u"folder"_s) ? u"folder"_s : kind)
+                .made());
     FileService files;
     const QString target = kind.endsWith(u'/') ? path + u'/' : path;
     FileService::Result deleted;

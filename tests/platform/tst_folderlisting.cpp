@@ -1,13 +1,10 @@
 #include "platform/files/folderlisting.h"
+#include "support/folderfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -43,18 +40,10 @@ void tst_FolderListing::listsOnlyPlainFilesInNaturalOrder()
     QVERIFY(QFile::link(root + u"img2.png"_s, root + u"link-to-file"_s));
     QVERIFY(QFile::link(root + u"sub"_s, root + u"link-to-folder"_s));
     QVERIFY(QFile::link(root + u"gone"_s, root + u"dangling"_s));
-    QCOMPARE(mkfifo(QFile::encodeName(root + u"pipe"_s).constData(), 0600), 0);
+    QVERIFY(FolderFixture::NoFile(QFile::encodeName(root + u"pipe"_s), u"fifo"_s).made());
     QVERIFY(QFile::link(root + u"pipe"_s, root + u"link-to-pipe"_s));
-
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray socketPath = QFile::encodeName(root + u"socket"_s);
-    if (socketPath.size() < qsizetype(sizeof(address.sun_path))) {
-        qstrcpy(address.sun_path, socketPath.constData());
-        QCOMPARE(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
-    }
-    close(sock);
+    const FolderFixture::NoFile socket(QFile::encodeName(root + u"socket"_s), u"socket"_s);
+    QVERIFY(socket.made());
 
     FolderListing listing;
     listing.setPath(dir.path());

@@ -1,7 +1,7 @@
-#include "enginetestmain.h"
-#include "loopbackrecorder.h"
-#include "pagescript.h"
 #include "platform/web/guardedpage.h"
+#include "support/enginetestmain.h"
+#include "support/loopbackrecorder.h"
+#include "support/pagescript.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "platform/files/picturefile.h"
+#include "support/folderfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +90,7 @@ void tst_PictureFile::identityFollowsTheFile()
     file.write(png());
     file.close();
     QVERIFY(QDir().mkdir(QString::fromLocal8Bit(folder)));
-    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    QVERIFY(FolderFixture::NoFile(fifo, u"fifo"_s).made());
     QVERIFY(QFile::link(QString::fromLocal8Bit(path), QString::fromLocal8Bit(link)));
 
     // Nothing but a regular file counts, and a FIFO is never opened (it would block).

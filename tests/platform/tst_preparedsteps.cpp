@@ -1,6 +1,7 @@
-#include "enginetestmain.h"
-#include "pagescript.h"
 #include "platform/web/webenginebrowser.h"
+#include "support/enginetestmain.h"
+#include "support/pagescript.h"
+#include "support/preparedview.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -68,7 +69,6 @@ private:
     void writePicture(const QString &name, const QColor &tint, QSize size = {64, 48});
     // Every view but the one on show.
     QList<QWebEngineView *> otherViews() const;
-    QWebEngineView *preparedView(const QString &name) const;
     bool isPrepared(const QString &name) const;
     QColor centre() const;
     // Navigates and waits until the browser is done; the log gets every event.
@@ -121,20 +121,9 @@ QList<QWebEngineView *> tst_PreparedSteps::otherViews() const
     return views;
 }
 
-QWebEngineView *tst_PreparedSteps::preparedView(const QString &name) const
-{
-    // Drawn under the view on show; one let go may linger until the event
-    // loop deletes it, but out of sight.
-    for (QWebEngineView *view : otherViews()) {
-        if (view->url().toString() == url(name) && view->isVisible())
-            return view;
-    }
-    return nullptr;
-}
-
 bool tst_PreparedSteps::isPrepared(const QString &name) const
 {
-    return preparedView(name) != nullptr;
+    return preparedView(*browser_, url(name)) != nullptr;
 }
 
 QColor tst_PreparedSteps::centre() const
@@ -368,7 +357,7 @@ void tst_PreparedSteps::inputReachesTheViewOnShow()
     QTRY_VERIFY(within(browser_->view(), QApplication::focusWidget()));
     browser_->Prepare(path(u"b.png"_s));
     QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"b.png"_s), LoadMs);
-    QVERIFY(!preparedView(u"b.png"_s)->isEnabled());
+    QVERIFY(!preparedView(*browser_, url(u"b.png"_s))->isEnabled());
 
     EventLog log;
     navigateAndLog(path(u"b.png"_s), log);
@@ -487,7 +476,7 @@ void tst_PreparedSteps::stepBackRaisesThePictureLeft()
     // A step forward again finds the picture where it was left.
     browser_->Prepare(path(u"e.png"_s));
     QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"e.png"_s), LoadMs);
-    QCOMPARE(preparedView(u"e.png"_s), ahead);
+    QCOMPARE(preparedView(*browser_, url(u"e.png"_s)), ahead);
     navigateAndLog(path(u"e.png"_s), forward);
     QCOMPARE(browser_->view(), ahead);
     QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::cyan), LoadMs);
@@ -521,7 +510,7 @@ void tst_PreparedSteps::usedPageGoesWithItsRenderer()
     // its own; the page that showed a.png goes, and its renderer with it.
     browser_->Prepare(path(u"d.png"_s));
     QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"d.png"_s), LoadMs);
-    QVERIFY(preparedView(u"d.png"_s)->page() != used);
+    QVERIFY(preparedView(*browser_, url(u"d.png"_s))->page() != used);
     QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), LoadMs);
     QTRY_VERIFY_WITH_TIMEOUT(kill(pid_t(renderer), 0) != 0, LoadMs);
     QCOMPARE(otherViews().size(), 2);

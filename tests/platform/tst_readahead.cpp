@@ -1,5 +1,6 @@
-#include "boundedcall.h"
 #include "platform/files/readahead.h"
+#include "support/boundedcall.h"
+#include "support/folderfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ void tst_ReadAhead::passesOverWhatIsNoFile()
     QFETCH(QString, kind);
     QTemporaryDir dir;
     const QString fifo = dir.filePath(u"pipe"_s);
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(FolderFixture::NoFile(QFile::encodeName(fifo), u"fifo"_s).made());
     QString target = dir.filePath(u"missing"_s);
     if (kind == u"fifo"_s)
         target = fifo;

@@ -1,7 +1,7 @@
-#include "enginetestmain.h"
-#include "pagescript.h"
 #include "platform/web/rendererrecovery.h"
-#include "renderprocess.h"
+#include "support/enginetestmain.h"
+#include "support/pagescript.h"
+#include "support/renderprocess.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "browsing/folderfixture.h"
-#include "enginetestmain.h"
-#include "pagescript.h"
 #include "platform/files/namecodec.h"
 #include "platform/web/webenginebrowser.h"
+#include "support/enginetestmain.h"
+#include "support/folderfixture.h"
+#include "support/pagescript.h"
 
 #include <QFile>
 #include <QImage>

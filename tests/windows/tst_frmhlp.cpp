@@ -1,4 +1,4 @@
-#include "desktopfont.h"
+#include "support/desktopfont.h"
 #include "windows/frmhlp.h"
 
 #include <QGuiApplication>
