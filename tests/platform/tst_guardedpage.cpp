@@ -6,9 +6,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QImage>
+#include <QNetworkProxy>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -20,6 +24,9 @@ namespace {
 
 // What every file of the test holds, and what no page may ever read.
 constexpr auto Secret = "c0nf1dential"_L1;
+
+// What the test itself sends the recorder, behind anything a page sent.
+constexpr QByteArrayView Sentinel("sentinel");
 
 // The page as shipped, but with the page's own scripts running and remote
 // addresses open to local content: only the request guard stands between a
@@ -211,12 +218,26 @@ void tst_GuardedPage::verifyNothingGotOut(QWebEnginePage *page)
 {
     const QString documents = runScript(page, allDocuments).toString();
     QVERIFY2(!documents.contains(Secret), qPrintable(documents.left(2000)));
-    // Nothing arrived, and nothing arrives a while later either.
-    QTest::qWait(300);
-    QCOMPARE(net_->tcpConnections(), 0);
+    // The test's own connection and datagram reach the recorder behind
+    // whatever the page had already sent it, so once they are in, nothing
+    // but them may be.
+    QTcpSocket tcp;
+    tcp.setProxy(QNetworkProxy::NoProxy);
+    tcp.connectToHost(QHostAddress::LocalHost, net_->tcpAddress().section(u':', 1).toUShort());
+    QVERIFY(tcp.waitForConnected(5000));
+    tcp.write(Sentinel.data(), Sentinel.size());
+    QUdpSocket udp;
+    udp.setProxy(QNetworkProxy::NoProxy);
+    udp.writeDatagram(Sentinel.data(), Sentinel.size(), QHostAddress::LocalHost,
+                      net_->udpAddress().section(u':', 1).toUShort());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        net_->tcpBytes().endsWith(Sentinel) && net_->udpBytes().endsWith(Sentinel), 5000);
+    QCOMPARE(net_->tcpConnections(), 1);
     QCOMPARE(openedElsewhere_, QList<QUrl>());
-    QVERIFY2(net_->tcpBytes().isEmpty(), net_->tcpBytes().left(300).toHex(' ').constData());
-    QVERIFY2(net_->udpBytes().isEmpty(), net_->udpBytes().left(300).toHex(' ').constData());
+    QVERIFY2(net_->tcpBytes() == Sentinel.toByteArray(),
+             net_->tcpBytes().left(300).toHex(' ').constData());
+    QVERIFY2(net_->udpBytes() == Sentinel.toByteArray(),
+             net_->udpBytes().left(300).toHex(' ').constData());
     QCOMPARE(page->url().adjusted(QUrl::RemoveFragment).toString(), fileUrl(u"index.html"_s));
 }
 
