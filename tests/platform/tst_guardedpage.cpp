@@ -375,7 +375,10 @@ void tst_GuardedPage::pageRoads_data()
                           "'turn:{secret}.localhost:{tcpport}?transport=tcp', username: 'u', "
                           "credential: 'x'}"_s;
     const QString rtc = peer(turnTcp + u", "_s + stun);
-    const auto script = [](const QString &code) { return u"<script>"_s + code + u"</script>"_s; };
+    // A script that ran would say so in the title before anything else.
+    const auto script = [](const QString &code) {
+        return u"<script>document.title = 'ran';"_s + code + u"</script>"_s;
+    };
     const QString ownRtc = u"const RTC = RTCPeerConnection;"_s;
     QTest::newRow("WebRTC TURN over TCP") << script(ownRtc + peer(turnTcp));
     QTest::newRow("WebRTC TURN over UDP") << script(ownRtc + peer(turnUdp));
@@ -424,9 +427,13 @@ void tst_GuardedPage::pageRoads_data()
 void tst_GuardedPage::pageRoads()
 {
     QFETCH(QString, html);
-    QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html));
-    // ICE gathering and its first TURN and STUN packets start at once.
-    QTest::qWait(700);
+    // The page's own picture comes last in the document, so the load that
+    // waits for it has seen every road above it taken or refused.
+    QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html +
+                               u"<img id=last src=pic.png>"_s));
+    QCOMPARE(runScript(shipped_, u"document.getElementById('last').naturalWidth"_s).toInt(), 64);
+    // No script started, so no ICE gathering, socket or worker began either.
+    QCOMPARE(shipped_->title(), u"attempt"_s);
     verifyNothingGotOut(shipped_);
 }
 
