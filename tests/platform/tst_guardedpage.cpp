@@ -258,10 +258,10 @@ void tst_GuardedPage::scriptRoads_data()
             .finally(done);)js"_s.replace(u"{secret}"_s, Secret));
     row("frame of a file elsewhere", uR"js(
         const f = document.createElement('iframe'); f.src = '{far}far.html';
-        document.body.appendChild(f); later(done, 500);)js"_s);
+        f.onload = done; document.body.appendChild(f);)js"_s);
     row("object of a file elsewhere", uR"js(
         const o = document.createElement('object'); o.data = '{far}far.html';
-        document.body.appendChild(o); later(done, 500);)js"_s);
+        o.onload = o.onerror = done; document.body.appendChild(o);)js"_s);
     row("script of a file elsewhere", uR"js(
         const s = document.createElement('script'); s.src = '{far}far.js';
         s.onload = () => { out(window.far); done(); }; s.onerror = done;
@@ -302,21 +302,21 @@ void tst_GuardedPage::scriptRoads_data()
             + "x.open('GET', '{far}far.txt', false); x.send(); document.write(x.responseText);"
             + "<\/script>"], {type: 'text/html'}));
         later(done, 700);)js"_s);
-    row("fetch of another machine", u"fetch('http://{tcp}/').catch(() => {}); later(done, 300);"_s);
+    row("fetch of another machine", u"fetch('http://{tcp}/').catch(() => {}).finally(done);"_s);
     row("XMLHttpRequest post", uR"js(
         const x = new XMLHttpRequest(); x.open('POST', 'http://{tcp}/');
         x.send('{secret}'); later(done, 300);)js"_s.replace(u"{secret}"_s, Secret));
-    row("WebSocket", u"new WebSocket('ws://{tcp}/'); later(done, 300);"_s);
+    row("WebSocket", u"new WebSocket('ws://{tcp}/').onclose = done;"_s);
     row("WebSocket from a worker", uR"js(
         new Worker(URL.createObjectURL(new Blob(["new WebSocket('ws://{tcp}/');"])));
         later(done, 500);)js"_s);
-    row("EventSource", u"new EventSource('http://{tcp}/'); later(done, 300);"_s);
+    row("EventSource", u"new EventSource('http://{tcp}/').onerror = done;"_s);
     row("sendBeacon", u"navigator.sendBeacon('http://{tcp}/', 'x'); later(done, 300);"_s);
     row("picture of another machine",
-        u"new Image().src = 'http://{tcp}/x.png'; later(done, 300);"_s);
+        u"const i = new Image(); i.onerror = i.onload = done; i.src = 'http://{tcp}/x.png';"_s);
     row("prefetch", uR"js(
         const l = document.createElement('link'); l.rel = 'prefetch'; l.href = 'http://{tcp}/';
-        document.head.appendChild(l); later(done, 300);)js"_s);
+        l.onerror = l.onload = done; document.head.appendChild(l);)js"_s);
     row("frame navigated elsewhere", uR"js(
         const f = document.createElement('iframe'); document.body.appendChild(f);
         f.contentWindow.location = 'http://{tcp}/'; later(done, 500);)js"_s);
