@@ -6,9 +6,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QImage>
+#include <QNetworkProxy>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -20,6 +24,9 @@ namespace {
 
 // What every file of the test holds, and what no page may ever read.
 constexpr auto Secret = "c0nf1dential"_L1;
+
+// What the test itself sends the recorder, behind anything a page sent.
+constexpr QByteArrayView Sentinel("sentinel");
 
 // The page as shipped, but with the page's own scripts running and remote
 // addresses open to local content: only the request guard stands between a
@@ -211,12 +218,26 @@ void tst_GuardedPage::verifyNothingGotOut(QWebEnginePage *page)
 {
     const QString documents = runScript(page, allDocuments).toString();
     QVERIFY2(!documents.contains(Secret), qPrintable(documents.left(2000)));
-    // Nothing arrived, and nothing arrives a while later either.
-    QTest::qWait(300);
-    QCOMPARE(net_->tcpConnections(), 0);
+    // The test's own connection and datagram reach the recorder behind
+    // whatever the page had already sent it, so once they are in, nothing
+    // but them may be.
+    QTcpSocket tcp;
+    tcp.setProxy(QNetworkProxy::NoProxy);
+    tcp.connectToHost(QHostAddress::LocalHost, net_->tcpAddress().section(u':', 1).toUShort());
+    QVERIFY(tcp.waitForConnected(5000));
+    tcp.write(Sentinel.data(), Sentinel.size());
+    QUdpSocket udp;
+    udp.setProxy(QNetworkProxy::NoProxy);
+    udp.writeDatagram(Sentinel.data(), Sentinel.size(), QHostAddress::LocalHost,
+                      net_->udpAddress().section(u':', 1).toUShort());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        net_->tcpBytes().endsWith(Sentinel) && net_->udpBytes().endsWith(Sentinel), 5000);
+    QCOMPARE(net_->tcpConnections(), 1);
     QCOMPARE(openedElsewhere_, QList<QUrl>());
-    QVERIFY2(net_->tcpBytes().isEmpty(), net_->tcpBytes().left(300).toHex(' ').constData());
-    QVERIFY2(net_->udpBytes().isEmpty(), net_->udpBytes().left(300).toHex(' ').constData());
+    QVERIFY2(net_->tcpBytes() == Sentinel.toByteArray(),
+             net_->tcpBytes().left(300).toHex(' ').constData());
+    QVERIFY2(net_->udpBytes() == Sentinel.toByteArray(),
+             net_->udpBytes().left(300).toHex(' ').constData());
     QCOMPARE(page->url().adjusted(QUrl::RemoveFragment).toString(), fileUrl(u"index.html"_s));
 }
 
@@ -237,10 +258,10 @@ void tst_GuardedPage::scriptRoads_data()
             .finally(done);)js"_s.replace(u"{secret}"_s, Secret));
     row("frame of a file elsewhere", uR"js(
         const f = document.createElement('iframe'); f.src = '{far}far.html';
-        document.body.appendChild(f); later(done, 500);)js"_s);
+        f.onload = done; document.body.appendChild(f);)js"_s);
     row("object of a file elsewhere", uR"js(
         const o = document.createElement('object'); o.data = '{far}far.html';
-        document.body.appendChild(o); later(done, 500);)js"_s);
+        o.onload = o.onerror = done; document.body.appendChild(o);)js"_s);
     row("script of a file elsewhere", uR"js(
         const s = document.createElement('script'); s.src = '{far}far.js';
         s.onload = () => { out(window.far); done(); }; s.onerror = done;
@@ -281,21 +302,21 @@ void tst_GuardedPage::scriptRoads_data()
             + "x.open('GET', '{far}far.txt', false); x.send(); document.write(x.responseText);"
             + "<\/script>"], {type: 'text/html'}));
         later(done, 700);)js"_s);
-    row("fetch of another machine", u"fetch('http://{tcp}/').catch(() => {}); later(done, 300);"_s);
+    row("fetch of another machine", u"fetch('http://{tcp}/').catch(() => {}).finally(done);"_s);
     row("XMLHttpRequest post", uR"js(
         const x = new XMLHttpRequest(); x.open('POST', 'http://{tcp}/');
         x.send('{secret}'); later(done, 300);)js"_s.replace(u"{secret}"_s, Secret));
-    row("WebSocket", u"new WebSocket('ws://{tcp}/'); later(done, 300);"_s);
+    row("WebSocket", u"new WebSocket('ws://{tcp}/').onclose = done;"_s);
     row("WebSocket from a worker", uR"js(
         new Worker(URL.createObjectURL(new Blob(["new WebSocket('ws://{tcp}/');"])));
         later(done, 500);)js"_s);
-    row("EventSource", u"new EventSource('http://{tcp}/'); later(done, 300);"_s);
+    row("EventSource", u"new EventSource('http://{tcp}/').onerror = done;"_s);
     row("sendBeacon", u"navigator.sendBeacon('http://{tcp}/', 'x'); later(done, 300);"_s);
     row("picture of another machine",
-        u"new Image().src = 'http://{tcp}/x.png'; later(done, 300);"_s);
+        u"const i = new Image(); i.onerror = i.onload = done; i.src = 'http://{tcp}/x.png';"_s);
     row("prefetch", uR"js(
         const l = document.createElement('link'); l.rel = 'prefetch'; l.href = 'http://{tcp}/';
-        document.head.appendChild(l); later(done, 300);)js"_s);
+        l.onerror = l.onload = done; document.head.appendChild(l);)js"_s);
     row("frame navigated elsewhere", uR"js(
         const f = document.createElement('iframe'); document.body.appendChild(f);
         f.contentWindow.location = 'http://{tcp}/'; later(done, 500);)js"_s);
@@ -354,7 +375,10 @@ void tst_GuardedPage::pageRoads_data()
                           "'turn:{secret}.localhost:{tcpport}?transport=tcp', username: 'u', "
                           "credential: 'x'}"_s;
     const QString rtc = peer(turnTcp + u", "_s + stun);
-    const auto script = [](const QString &code) { return u"<script>"_s + code + u"</script>"_s; };
+    // A script that ran would say so in the title before anything else.
+    const auto script = [](const QString &code) {
+        return u"<script>document.title = 'ran';"_s + code + u"</script>"_s;
+    };
     const QString ownRtc = u"const RTC = RTCPeerConnection;"_s;
     QTest::newRow("WebRTC TURN over TCP") << script(ownRtc + peer(turnTcp));
     QTest::newRow("WebRTC TURN over UDP") << script(ownRtc + peer(turnUdp));
@@ -403,9 +427,13 @@ void tst_GuardedPage::pageRoads_data()
 void tst_GuardedPage::pageRoads()
 {
     QFETCH(QString, html);
-    QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html));
-    // ICE gathering and its first TURN and STUN packets start at once.
-    QTest::qWait(700);
+    // The page's own picture comes last in the document, so the load that
+    // waits for it has seen every road above it taken or refused.
+    QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html +
+                               u"<img id=last src=pic.png>"_s));
+    QCOMPARE(runScript(shipped_, u"document.getElementById('last').naturalWidth"_s).toInt(), 64);
+    // No script started, so no ICE gathering, socket or worker began either.
+    QCOMPARE(shipped_->title(), u"attempt"_s);
     verifyNothingGotOut(shipped_);
 }
 
