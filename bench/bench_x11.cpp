@@ -303,18 +303,7 @@ int held(Display *display, const PictureSet &set, const HarnessOptions &options)
             ResultLog::fail(u"the last picture of a held key never showed"_s);
             return 1;
         }
-        int skipped = 0;
-        for (int picture = 1; picture <= last; ++picture) {
-            if (seenNs.at(picture) == 0) {
-                ++skipped;
-                continue;
-            }
-            ResultLog::report(options.figure + u"_each_ms"_s,
-                              double(seenNs.at(picture) - keyNs.at(picture)) / 1e6);
-        }
-        ResultLog::report(options.figure + u"_last_ms"_s,
-                          double(seenNs.at(last) - keyNs.at(last)) / 1e6);
-        ResultLog::report(options.figure + u"_skipped"_s, skipped);
+        ResultLog::reportHeld(options.figure, keyNs, seenNs, last);
     }
     return 0;
 }

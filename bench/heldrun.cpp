@@ -66,18 +66,7 @@ bool HeldRun::burst(const HarnessOptions &options)
         ResultLog::fail(u"the last picture of a held key never showed"_s);
         return false;
     }
-    int skipped = 0;
-    for (int picture = 1; picture <= last; ++picture) {
-        if (seenNs_.at(picture) == 0) {
-            ++skipped;
-            continue;
-        }
-        ResultLog::report(options.figure + u"_each_ms"_s,
-                          double(seenNs_.at(picture) - keyNs_.at(picture)) / 1e6);
-    }
-    ResultLog::report(options.figure + u"_last_ms"_s,
-                      double(seenNs_.at(last) - keyNs_.at(last)) / 1e6);
-    ResultLog::report(options.figure + u"_skipped"_s, skipped);
+    ResultLog::reportHeld(options.figure, keyNs_, seenNs_, last);
     if (captionNames_) {
         const bool named = BoundedWait::until([&] { return captionNames_(last); }, CaptionMs);
         BoundedWait::settle(CaptionHoldMs);

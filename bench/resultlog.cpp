@@ -9,6 +9,22 @@ void ResultLog::report(const QString &name, double value)
     std::fflush(stdout);
 }
 
+void ResultLog::reportHeld(const QString &figure, const QList<qint64> &keyNs,
+                           const QList<qint64> &seenNs, int last)
+{
+    int skipped = 0;
+    for (int picture = 1; picture <= last; ++picture) {
+        if (seenNs.at(picture) == 0) {
+            ++skipped;
+            continue;
+        }
+        report(figure + QStringLiteral("_each_ms"),
+               double(seenNs.at(picture) - keyNs.at(picture)) / 1e6);
+    }
+    report(figure + QStringLiteral("_last_ms"), double(seenNs.at(last) - keyNs.at(last)) / 1e6);
+    report(figure + QStringLiteral("_skipped"), skipped);
+}
+
 void ResultLog::fail(const QString &why)
 {
     std::printf("failed %s\n", qPrintable(why));
