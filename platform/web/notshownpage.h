@@ -23,8 +23,9 @@ QString title(const QUrl &url);
 QString nameOf(const QUrl &url);
 
 // Why an address is not even handed to the engine: one of the engine's
-// debugging addresses that crash or hang it, or a local file that cannot be
-// shown by its metadata (missing, unreadable, a FIFO, socket or device).
+// debugging addresses that crash or hang it, a local file that cannot be
+// shown by its metadata (missing, unreadable, a FIFO, socket or device), or
+// a document that may run an XSLT stylesheet (TransformCheck).
 // Nothing for a file or folder the engine can read and for any other address.
 std::optional<QString> reasonBeforeLoading(const QUrl &url);
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/filekind.h"
 #include "platform/files/picturefile.h"
+#include "platform/web/transformcheck.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -89,7 +90,8 @@ bool RequestGuard::permits(const QUrl &initiator, const QUrl &firstParty, const 
     // The user's own navigations come from no document at all; a page from
     // the disk, or a frame of its making, may not lead the window anywhere.
     if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-        return initiator.isEmpty() || isWebAddress(initiator);
+        return (initiator.isEmpty() || isWebAddress(initiator)) &&
+               !TransformCheck::addressMayTransform(request);
 
     // A document of opaque origin (a data: frame, a sandboxed frame) names no
     // maker; the page around it then tells where it came from.
@@ -99,8 +101,13 @@ bool RequestGuard::permits(const QUrl &initiator, const QUrl &firstParty, const 
         return true;
     if (type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
         return isOwnContent(request);
+    // Nothing it shows may carry an XSLT stylesheet, whose reads no guard
+    // sees, and no stylesheet it loads may be one.
     return displaysPage(type) &&
-           (isOwnContent(request) || isInFolderOf(innerUrl(firstParty), request));
+           (isOwnContent(request) || isInFolderOf(innerUrl(firstParty), request)) &&
+           !(type == QWebEngineUrlRequestInfo::ResourceTypeStylesheet &&
+             TransformCheck::addressLooksLikeXml(request)) &&
+           !TransformCheck::addressMayTransform(request);
 }
 
 void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)

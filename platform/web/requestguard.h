@@ -8,7 +8,9 @@
 // load the pictures, styles, scripts, fonts and media of its own folder that
 // display it, and nothing else: no other file as data, no frame of another
 // file, no other machine. Files are judged by where they really lie, links
-// resolved: a link in the folder may lead anywhere. Requests are judged by
+// resolved: a link in the folder may lead anywhere. No document that may run
+// an XSLT stylesheet (TransformCheck) is loaded, as the page or as a
+// picture, and no stylesheet that is one. Requests are judged by
 // the document that made them, whatever the address of the page around it.
 // Pages reached through an http(s) address are the engine's business.
 class RequestGuard : public QWebEngineUrlRequestInterceptor

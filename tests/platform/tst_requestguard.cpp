@@ -40,6 +40,17 @@ void tst_RequestGuard::initTestCase()
         QFile file(root.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
+    const QList<std::pair<QString, QByteArray>> documents = {
+        {u"pics/t.xsl"_s, "<?xml version=\"1.0\"?><xsl:stylesheet version=\"1.0\" "
+                          "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"/>"},
+        {u"pics/x.svg"_s, "<?xml-stylesheet type=\"text/xsl\" href=\"#s\"?><svg/>"},
+        {u"pics/plain.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+    };
+    for (const auto &[name, content] : documents) {
+        QFile file(root.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
     const auto link = [&root](const QString &target, const QString &name) {
         return QFile::link(target, root.filePath(name));
     };
@@ -71,6 +82,19 @@ void tst_RequestGuard::rule_data()
                               << Type::ResourceTypeFontResource << true;
     QTest::newRow("picture of its own making")
         << disk << local << u"data:image/png;base64,AA"_s << Type::ResourceTypeImage << true;
+    // The engine's XML library reads what an XSLT stylesheet names by
+    // itself, past this guard.
+    QTest::newRow("own XSLT stylesheet")
+        << disk << local << dir + u"/pics/t.xsl"_s << Type::ResourceTypeStylesheet << false;
+    QTest::newRow("own picture carrying a stylesheet instruction")
+        << disk << local << dir + u"/pics/x.svg"_s << Type::ResourceTypeImage << false;
+    QTest::newRow("own SVG picture")
+        << disk << local << dir + u"/pics/plain.svg"_s << Type::ResourceTypeImage << true;
+    QTest::newRow("picture of its own making carrying a stylesheet instruction")
+        << disk << local
+        << u"data:image/svg+xml,%3C%3Fxml-stylesheet%20type%3D%22text%2Fxsl%22%20href%3D%22%23s"
+           "%22%3F%3E%3Csvg%2F%3E"_s
+        << Type::ResourceTypeImage << false;
     QTest::newRow("script of another folder")
         << disk << local << dir + u"/secret.js"_s << Type::ResourceTypeScript << false;
     QTest::newRow("picture of a folder above")
@@ -125,6 +149,9 @@ void tst_RequestGuard::rule_data()
     QTest::newRow("user navigation")
         << QString() << u"file:///etc/hosts"_s << u"file:///etc/hosts"_s
         << Type::ResourceTypeMainFrame << true;
+    QTest::newRow("user navigation to a document carrying a stylesheet instruction")
+        << QString() << dir + u"/pics/x.svg"_s << dir + u"/pics/x.svg"_s
+        << Type::ResourceTypeMainFrame << false;
     QTest::newRow("typed web address")
         << QString() << u"http://127.0.0.1:8080/"_s << u"http://127.0.0.1:8080/"_s
         << Type::ResourceTypeMainFrame << true;

@@ -235,6 +235,10 @@ void tst_WebEngineBrowser::unshownAddressIsNamed_data()
     QTest::newRow("document") << u"d.pdf"_s << QByteArray("%PDF-1.4\n") << u"kind"_s;
     QTest::newRow("missing") << u"gone.jpg"_s << QByteArray() << u"does not exist"_s;
     QTest::newRow("fifo") << u"pipe.jpg"_s << QByteArray("fifo") << u"named pipe"_s;
+    QTest::newRow("document that runs an XSLT stylesheet")
+        << u"doc.xml"_s
+        << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"#s\"?><doc>secret</doc>")
+        << u"XSLT"_s;
     QTest::newRow("markup in the name") << u"<img src=x onerror=document.title=1><i>x.zip"_s
                                         << QByteArray("PK\x03\x04") << u"kind"_s;
 }
