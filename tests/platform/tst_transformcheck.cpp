@@ -14,7 +14,11 @@ QByteArray utf16(const QByteArray &text, bool littleEndian)
     return out;
 }
 
-const QByteArray Xsl = "<?xml-stylesheet type=\"text/xsl\" href=\"t.xsl\"?>";
+// An instruction to run an XSLT stylesheet.
+QByteArray xsl()
+{
+    return "<?xml-stylesheet type=\"text/xsl\" href=\"t.xsl\"?>";
+}
 
 } // namespace
 
@@ -32,17 +36,17 @@ void tst_TransformCheck::document_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("mayTransform");
 
-    QTest::newRow("XSLT instruction") << "<?xml version=\"1.0\"?>" + Xsl + "<doc/>" << true;
+    QTest::newRow("XSLT instruction") << "<?xml version=\"1.0\"?>" + xsl() + "<doc/>" << true;
     QTest::newRow("embedded stylesheet")
         << QByteArray("<?xml-stylesheet type='text/xsl' href='#s'?><doc/>") << true;
-    QTest::newRow("instruction after the root element") << "<doc/>" + Xsl << true;
+    QTest::newRow("instruction after the root element") << "<doc/>" + xsl() << true;
     QTest::newRow("after a byte-order mark and white space")
-        << "\xef\xbb\xbf \n\t" + Xsl + "<doc/>" << true;
+        << "\xef\xbb\xbf \n\t" + xsl() + "<doc/>" << true;
     QTest::newRow("UTF-16 with a byte-order mark")
-        << "\xff\xfe" + utf16(Xsl + "<doc/>", true) << true;
-    QTest::newRow("UTF-16, big end first, without one") << utf16(Xsl + "<doc/>", false) << true;
+        << "\xff\xfe" + utf16(xsl() + "<doc/>", true) << true;
+    QTest::newRow("UTF-16, big end first, without one") << utf16(xsl() + "<doc/>", false) << true;
     QTest::newRow("UTF-16 at an odd offset")
-        << "\xfe\xff" + utf16("<doc/>", false) + 'x' + utf16(Xsl, true) << true;
+        << "\xfe\xff" + utf16("<doc/>", false) + 'x' + utf16(xsl(), true) << true;
     QTest::newRow("other XSLT type")
         << QByteArray("<?xml-stylesheet href=\"t\" type=\"application/xml\"?><doc/>") << true;
     QTest::newRow("type spelt with a reference")
@@ -60,8 +64,8 @@ void tst_TransformCheck::document_data()
     QTest::newRow("CSS style sheet, type left out")
         << QByteArray("<?xml-stylesheet href='s.css' media=\"screen\"?><doc/>") << false;
     QTest::newRow("plain XML") << QByteArray("<?xml version=\"1.0\"?><doc>x</doc>") << false;
-    QTest::newRow("not XML: text before the first tag") << "text " + Xsl << false;
-    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n") + Xsl << false;
+    QTest::newRow("not XML: text before the first tag") << "text " + xsl() << false;
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n") + xsl() << false;
     QTest::newRow("empty") << QByteArray() << false;
 }
 
