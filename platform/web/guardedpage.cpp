@@ -1,6 +1,7 @@
 #include "platform/web/guardedpage.h"
 
 #include "platform/files/filekind.h"
+#include "platform/web/blankpassage.h"
 #include "platform/web/enginerefusals.h"
 #include "platform/web/requestguard.h"
 
@@ -32,6 +33,13 @@ GuardedPage::GuardedPage(QWebEngineProfile *profile, QObject *parent)
     s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
     new EngineRefusals(this);
+    passage_ = new BlankPassage(this);
+    connect(passage_, &BlankPassage::through, this, [this](const QUrl &url) {
+        // load() applies the settings before it navigates, so the document
+        // starts with script on.
+        prepareFor(url);
+        load(url);
+    });
     // A navigation that ends without a new document (a download, a refusal)
     // leaves the one on show, which must keep its own setting.
     connect(this, &QWebEnginePage::loadFinished, this, [this] { prepareFor(url()); });
@@ -86,9 +94,21 @@ bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
                         type == NavigationTypeReload;
     if (!byUser && !RequestGuard::isWebAddress(this->url()) && !url.isLocalFile())
         return false;
+    if (needsPassage(url)) {
+        // Asked for again once the empty document is on show.
+        passage_->begin(url);
+        return false;
+    }
+    passage_->abandon();
     // Set before the document commits, so that it starts as it must run.
     prepareFor(url);
     return true;
+}
+
+bool GuardedPage::needsPassage(const QUrl &url) const
+{
+    return runsScripts(url) && !settings()->testAttribute(QWebEngineSettings::JavascriptEnabled) &&
+           !BlankPassage::showsNothing(this);
 }
 
 void GuardedPage::prepareFor(const QUrl &url)

@@ -2,6 +2,7 @@
 
 #include <QWebEnginePage>
 
+class BlankPassage;
 class QWebEngineProfile;
 
 // A web page that keeps documents from the disk to themselves and refuses
@@ -12,7 +13,8 @@ class QWebEngineProfile;
 // and the network through WebRTC, WebTransport or a shared worker, which no
 // request guard ever sees, and the engine gives every fresh frame its own
 // untouched copy of the constructors. The engine's own folder listings and
-// web pages keep their scripts.
+// web pages keep their scripts, switched on only once nothing of a document
+// that ran without them is left (BlankPassage).
 //
 // Every view of the program shows one of these pages, over one profile made
 // by createProfile():
@@ -45,6 +47,11 @@ protected:
                                   int lineNumber, const QString &sourceID) override;
 
 private:
+    // Whether script would switch on with a document still on show that
+    // runs without it.
+    bool needsPassage(const QUrl &url) const;
     // Settles what the document at this address may do, before it commits.
     void prepareFor(const QUrl &url);
+
+    BlankPassage *passage_ = nullptr;
 };

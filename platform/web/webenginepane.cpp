@@ -74,10 +74,12 @@ void WebEnginePane::stop()
 bool WebEnginePane::belongs(const QUrl &url) const
 {
     // A server may redirect: any address of the web but the document that
-    // was in the view when this one was asked for.
+    // was in the view when this one was asked for, and never to an empty
+    // document, which the page may show on its way.
     if (!requested_.isLocalFile())
-        return !url.isEmpty() && !url.isLocalFile() &&
-               (url == requested_ || url != committedBefore_);
+        return url == requested_ ||
+               (!url.isEmpty() && !url.isLocalFile() && url != committedBefore_ &&
+                url != QUrl(QStringLiteral("about:blank")));
     return url == requested_ ||
            url.adjusted(QUrl::StripTrailingSlash) == requested_.adjusted(QUrl::StripTrailingSlash);
 }

@@ -162,6 +162,8 @@ void tst_DiskDocument::verifyNothingGotOut(const QString &name)
     // A stylesheet runs before the document has loaded; what its reads sent
     // out would have arrived by now.
     QTest::qWait(300);
+    // A renderer busy with a stylesheet may not answer in time; what it
+    // sent out is then still at the recorder.
     const QString documents = runScript(page_, allDocuments).toString() + page_->title();
     QVERIFY2(!documents.contains(Secret), qPrintable(documents.left(2000)));
     QVERIFY2(!documents.contains(Ran), qPrintable(documents.left(2000)));

@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <memory>
 
 // Runs a script in a page and waits, within a bound, for its result. The
 // script runs in a world of its own, beside the page's: it sees the page's
@@ -13,15 +14,21 @@
 inline QVariant runScript(QWebEnginePage *page, const QString &script,
                           quint32 worldId = QWebEngineScript::ApplicationWorld)
 {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, worldId, [&](const QVariant &value) {
-        result = value;
-        done = true;
+    // A script that does not answer in time may still answer later, or as
+    // the page goes: its answer then lands here, not on a stack long gone.
+    struct Answer
+    {
+        QVariant result;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page->runJavaScript(script, worldId, [answer](const QVariant &value) {
+        answer->result = value;
+        answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 5000))
+    if (!QTest::qWaitFor([&answer] { return answer->done; }, 5000))
         qWarning("script did not answer");
-    return result;
+    return answer->result;
 }
 
 // Clicks the middle of the view until a script of the program finds that
