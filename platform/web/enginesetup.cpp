@@ -1,14 +1,44 @@
 #include "platform/web/enginesetup.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <unistd.h>
+
+namespace {
+
+// The running program's own path, links resolved.
+QByteArray ownPath()
+{
+    return QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+}
+
+} // namespace
 
 namespace EngineSetup {
 
+QByteArray engineJail()
+{
+    const QByteArray buildDir = QByteArrayLiteral(LUMORA_BUILD_DIR "/");
+    QByteArray jail = ownPath().startsWith(buildDir)
+                          ? QByteArrayLiteral(LUMORA_ENGINE_JAIL_BUILT)
+                          : QByteArrayLiteral(LUMORA_ENGINE_JAIL_INSTALLED);
+    // The engine splits its switches at spaces.
+    if (jail.contains(' ') || access(jail.constData(), X_OK) != 0)
+        return {};
+    return jail;
+}
+
 void prepareProcess()
 {
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        if (const QByteArray jail = engineJail(); !jail.isEmpty()) {
+            QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+            if (!flags.isEmpty())
+                flags += ' ';
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--zygote-cmd-prefix=" + jail);
+        }
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

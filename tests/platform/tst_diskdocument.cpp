@@ -84,6 +84,7 @@ private Q_SLOTS:
     void init();
     void xsltRoads_data();
     void xsltRoads();
+    void webPageReadsNoFile();
     void harmlessDocumentsShow_data();
     void harmlessDocumentsShow();
 
@@ -255,6 +256,18 @@ void tst_DiskDocument::xsltRoads()
     write(folder_.filePath(name), QString(content).replace(u"{tcp}"_s, tcp), encoding);
     QVERIFY(show(name));
     verifyNothingGotOut(name);
+}
+
+// A web page is the engine's business and may run its stylesheets, but the
+// renderer they run in opens none of the user's files.
+void tst_DiskDocument::webPageReadsNoFile()
+{
+    net_->serve("/doc.xml", embedding(far(u"far.txt"_s)).toUtf8(), "Content-Type: text/xml");
+    QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
+    page_->load(QUrl(u"http://"_s + net_->tcpAddress() + u"/doc.xml"_s));
+    QVERIFY(finished.wait(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(page_->title().startsWith(Ran), 5000);
+    QVERIFY2(!page_->title().contains(Secret), qPrintable(page_->title()));
 }
 
 // Documents that run no XSLT show as the engine shows them: XML, with or
