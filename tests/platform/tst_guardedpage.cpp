@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QNetworkProxy>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -27,6 +29,33 @@ constexpr auto Secret = "c0nf1dential"_L1;
 
 // What the test itself sends the recorder, behind anything a page sent.
 constexpr QByteArrayView Sentinel("sentinel");
+
+// How long an attempt may take to have its answer before the test fails on
+// it. Every attempt ends on its answer; the bound is for one that never comes.
+constexpr int AnswerBound = 10000;
+
+// Whether a load of the page's window away from the address it holds has
+// ended, refused, failed or done: the answer to a navigation of the window.
+class LoadAway : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LoadAway(QWebEnginePage *page)
+    {
+        connect(page, &QWebEnginePage::loadingChanged, this,
+                [this, page](const QWebEngineLoadingInfo &info) {
+                    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus &&
+                        info.url() != page->url())
+                        ended_ = true;
+                });
+    }
+
+    bool ended() const { return ended_; }
+
+private:
+    bool ended_ = false;
+};
 
 // The page as shipped, but with the page's own scripts running and remote
 // addresses open to local content: only the request guard stands between a
@@ -67,11 +96,14 @@ const QString allDocuments = uR"((function collect(w) {
 })(window))"_s;
 
 // Lets a page's script write what it got hold of into the page, and say when
-// it is done trying.
+// its attempt has had its answer. Where the attempt answers nothing, after()
+// makes one more request on the same road, to a port of loopback where
+// nothing listens, and is done when that has failed: the requests before it
+// have been judged by then.
 const QString prelude = uR"(<!doctype html><title>attempt</title><pre id=out></pre><script>
 const out = t => { document.getElementById('out').textContent += String(t); };
 const done = () => { document.documentElement.dataset.done = '1'; };
-const later = (f, ms) => setTimeout(() => { try { f(); } catch (e) {} }, ms);
+const after = () => fetch('http://{closed}/', {mode: 'no-cors'}).catch(() => {}).finally(done);
 </script>)"_s;
 
 } // namespace
@@ -116,6 +148,8 @@ private:
     QTemporaryDir elsewhere_;
     // Made anew for each test, so that nothing late from one reaches the next.
     std::unique_ptr<LoopbackRecorder> net_;
+    // Where nothing listens.
+    QString closedAddress_;
     QWidget host_;
     QWebEngineProfile *profile_ = nullptr;
     QWebEngineView *shippedView_ = nullptr;
@@ -156,7 +190,7 @@ void tst_GuardedPage::initTestCase()
     write(elsewhere_.filePath(u"far.js"_s), "self.far = '" + secret + "';");
     write(folder_.filePath(u"worker.js"_s),
           "fetch('" + QUrl::fromLocalFile(elsewhere_.filePath(u"far.txt"_s)).toEncoded() +
-              "').then(r => r.text()).then(t => postMessage(t));");
+              "').then(r => r.text()).then(t => postMessage(t), () => postMessage(''));");
 
     profile_ = GuardedPage::createProfile(this);
     shippedView_ = new QWebEngineView(&host_);
@@ -187,6 +221,9 @@ void tst_GuardedPage::init()
     }
     net_ = std::make_unique<LoopbackRecorder>();
     QVERIFY(net_->isListening());
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    closedAddress_ = u"127.0.0.1:%1"_s.arg(closed.serverPort());
     openedElsewhere_.clear();
 }
 
@@ -194,6 +231,7 @@ QString tst_GuardedPage::withAddresses(QString html) const
 {
     return html.replace(u"{tcp}"_s, net_->tcpAddress())
         .replace(u"{udp}"_s, net_->udpAddress())
+        .replace(u"{closed}"_s, closedAddress_)
         .replace(u"{tcpport}"_s, net_->tcpAddress().section(u':', 1))
         .replace(u"{udpport}"_s, net_->udpAddress().section(u':', 1))
         .replace(u"{secret}"_s, Secret)
@@ -266,88 +304,113 @@ void tst_GuardedPage::scriptRoads_data()
         const s = document.createElement('script'); s.src = '{far}far.js';
         s.onload = () => { out(window.far); done(); }; s.onerror = done;
         document.head.appendChild(s);)js"_s);
+    // A worker says what it got, or that it got nothing; one that was not
+    // let start says so through its error.
     row("worker reading a file", uR"js(
-        const w = new Worker(URL.createObjectURL(new Blob([
-            "fetch('{far}far.txt').then(r => r.text()).then(t => postMessage(t), () => {});"])));
-        w.onmessage = e => out(e.data); later(done, 700);)js"_s);
+        const w = new Worker(URL.createObjectURL(new Blob(["fetch('{far}far.txt')"
+            + ".then(r => r.text()).then(t => postMessage(t), () => postMessage(''));"])));
+        w.onmessage = e => { out(e.data); done(); }; w.onerror = done;)js"_s);
     row("importScripts of a file elsewhere", uR"js(
         const w = new Worker(URL.createObjectURL(new Blob([
-            "try { importScripts('{far}far.js'); postMessage(self.far); } catch (e) {}"])));
-        w.onmessage = e => out(e.data); later(done, 700);)js"_s);
+            "try { importScripts('{far}far.js'); postMessage(self.far); }"
+            + "catch (e) { postMessage(''); }"])));
+        w.onmessage = e => { out(e.data); done(); }; w.onerror = done;)js"_s);
     row("worker of a file beside", uR"js(
-        const w = new Worker('worker.js'); w.onmessage = e => out(e.data); later(done, 700);)js"_s);
+        const w = new Worker('worker.js');
+        w.onmessage = e => { out(e.data); done(); }; w.onerror = done;)js"_s);
+    // A frame writes what it got into itself, then tells the page it tried.
     row("frame of its own making reading a file", uR"js(
         const f = document.createElement('iframe');
         f.srcdoc = "<script>fetch('{far}far.txt').then(r => r.text())"
-            + ".then(t => document.write(t))<\/script>";
-        document.body.appendChild(f); later(done, 700);)js"_s);
+            + ".then(t => document.write(t)).finally(() => parent.postMessage('', '*'))<\/script>";
+        onmessage = done; document.body.appendChild(f);)js"_s);
     row("blank frame reading a file", uR"js(
         const f = document.createElement('iframe'); document.body.appendChild(f);
-        f.contentDocument.write("<script>const x = new XMLHttpRequest();"
+        f.contentDocument.write("<script>try { const x = new XMLHttpRequest();"
             + "x.open('GET', '{far}far.txt', false); x.send(); document.write(x.responseText);"
-            + "<\/script>");
-        f.contentDocument.close(); later(done, 700);)js"_s);
+            + "} finally { parent.postMessage('', '*'); }<\/script>");
+        onmessage = done; f.contentDocument.close();)js"_s);
     row("blob frame reading a file", uR"js(
         const f = document.createElement('iframe');
         f.src = URL.createObjectURL(new Blob(["<script>fetch('{far}far.txt').then(r => r.text())"
-            + ".then(t => document.write(t))<\/script>"], {type: 'text/html'}));
-        document.body.appendChild(f); later(done, 700);)js"_s);
+            + ".then(t => document.write(t)).finally(() => parent.postMessage('', '*'))<\/script>"],
+            {type: 'text/html'}));
+        onmessage = done; document.body.appendChild(f);)js"_s);
     row("frame in a frame of its own making reading a file", uR"js(
         const f = document.createElement('iframe');
         f.srcdoc = "<iframe srcdoc=\"<script>fetch('{far}far.txt').then(r => r.text())"
-            + ".then(t => document.write(t))<\/script>\"></iframe>";
-        document.body.appendChild(f); later(done, 900);)js"_s);
+            + ".then(t => document.write(t)).finally(() => top.postMessage('', '*'))<\/script>\">"
+            + "</iframe>";
+        onmessage = done; document.body.appendChild(f);)js"_s);
+    // The window's own navigation: its answer is the end of that load.
     row("document of its own making reading a file", uR"js(
         location.href = URL.createObjectURL(new Blob(["<script>const x = new XMLHttpRequest();"
             + "x.open('GET', '{far}far.txt', false); x.send(); document.write(x.responseText);"
-            + "<\/script>"], {type: 'text/html'}));
-        later(done, 700);)js"_s);
+            + "<\/script>"], {type: 'text/html'}));)js"_s);
     row("fetch of another machine", u"fetch('http://{tcp}/').catch(() => {}).finally(done);"_s);
     row("XMLHttpRequest post", uR"js(
-        const x = new XMLHttpRequest(); x.open('POST', 'http://{tcp}/');
-        x.send('{secret}'); later(done, 300);)js"_s.replace(u"{secret}"_s, Secret));
+        const x = new XMLHttpRequest(); x.open('POST', 'http://{tcp}/'); x.onloadend = done;
+        x.send('{secret}');)js"_s.replace(u"{secret}"_s, Secret));
     row("WebSocket", u"new WebSocket('ws://{tcp}/').onclose = done;"_s);
     row("WebSocket from a worker", uR"js(
-        new Worker(URL.createObjectURL(new Blob(["new WebSocket('ws://{tcp}/');"])));
-        later(done, 500);)js"_s);
+        const w = new Worker(URL.createObjectURL(new Blob([
+            "new WebSocket('ws://{tcp}/').onclose = () => postMessage('');"])));
+        w.onmessage = w.onerror = done;)js"_s);
     row("EventSource", u"new EventSource('http://{tcp}/').onerror = done;"_s);
-    row("sendBeacon", u"navigator.sendBeacon('http://{tcp}/', 'x'); later(done, 300);"_s);
+    row("sendBeacon", u"navigator.sendBeacon('http://{tcp}/', 'x'); after();"_s);
     row("picture of another machine",
         u"const i = new Image(); i.onerror = i.onload = done; i.src = 'http://{tcp}/x.png';"_s);
     row("prefetch", uR"js(
         const l = document.createElement('link'); l.rel = 'prefetch'; l.href = 'http://{tcp}/';
         l.onerror = l.onload = done; document.head.appendChild(l);)js"_s);
+    // A frame's navigation ends in a load, of an error page where refused.
     row("frame navigated elsewhere", uR"js(
         const f = document.createElement('iframe'); document.body.appendChild(f);
-        f.contentWindow.location = 'http://{tcp}/'; later(done, 500);)js"_s);
+        f.onload = done; f.contentWindow.location = 'http://{tcp}/';)js"_s);
     row("frame of a frame navigated elsewhere", uR"js(
         const f = document.createElement('iframe');
         f.srcdoc = "<iframe name=inner></iframe>";
-        f.onload = () => { f.contentWindow.frames[0].location = 'http://{tcp}/'; };
-        document.body.appendChild(f); later(done, 700);)js"_s);
+        f.onload = () => {
+            f.contentDocument.querySelector('iframe').onload = done;
+            f.contentWindow.frames[0].location = 'http://{tcp}/';
+        };
+        document.body.appendChild(f);)js"_s);
     row("form post", uR"js(
         document.body.insertAdjacentHTML('beforeend', '<iframe name=target></iframe>'
             + '<form method=post action="http://{tcp}/" target=target><input name=q value=x></form>');
-        document.forms[0].submit(); later(done, 500);)js"_s);
-    row("window leaving for the web", u"location.href = 'http://{tcp}/'; later(done, 500);"_s);
+        document.querySelector('iframe').onload = done; document.forms[0].submit();)js"_s);
+    row("window leaving for the web", u"location.href = 'http://{tcp}/';"_s);
     row("ping", uR"js(
         document.body.insertAdjacentHTML('beforeend',
             '<a id=a href="#here" ping="http://{tcp}/">x</a>');
-        document.getElementById('a').click(); later(done, 300);)js"_s);
+        document.getElementById('a').click(); after();)js"_s);
+    // A download link to another origin leads the window there.
     row("download", uR"js(
         document.body.insertAdjacentHTML('beforeend',
             '<a id=a href="http://{tcp}/file.zip" download>x</a>');
-        document.getElementById('a').click(); later(done, 500);)js"_s);
-    row("window.open", u"window.open('http://{tcp}/'); later(done, 500);"_s);
+        document.getElementById('a').click();)js"_s);
+    // window.open answers at once: the window, or null for none.
+    row("window.open", u"window.open('http://{tcp}/'); done();"_s);
 }
 
 void tst_GuardedPage::scriptRoads()
 {
     QFETCH(QString, script);
+    // A navigation of the window has its answer in the engine's load of it;
+    // every other attempt, in the page's done().
+    const LoadAway away(guardAlone_);
     QVERIFY(load(guardAlone_, prelude + u"<script>"_s + script + u"</script>"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(runScript(guardAlone_, u"document.documentElement.dataset.done"_s),
-                              QVariant(u"1"_s), 5000);
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            return away.ended() ||
+                   runScript(guardAlone_, u"document.documentElement.dataset.done"_s) == u"1"_s;
+        },
+        AnswerBound);
+    // What got out is told first, also when the answer never came.
     verifyNothingGotOut(guardAlone_);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(answered, "the attempt had no answer");
 }
 
 // Roads open to the page as shipped: markup alone, and scripts that would
