@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QIcon>
 #include <QImage>
 #include <QNetworkProxy>
 #include <QSignalSpy>
@@ -34,14 +35,15 @@ constexpr QByteArrayView Sentinel("sentinel");
 // it. Every attempt ends on its answer; the bound is for one that never comes.
 constexpr int AnswerBound = 10000;
 
-// Whether a load of the page's window away from the address it holds has
-// ended, refused, failed or done: the answer to a navigation of the window.
-class LoadAway : public QObject
+// Whether an attempt to lead the page's window elsewhere has had its answer:
+// a load away from the address the window holds has ended (refused, failed
+// or done), or a new window was asked for.
+class WindowAnswer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit LoadAway(QWebEnginePage *page)
+    explicit WindowAnswer(QWebEnginePage *page)
     {
         connect(page, &QWebEnginePage::loadingChanged, this,
                 [this, page](const QWebEngineLoadingInfo &info) {
@@ -49,6 +51,7 @@ public:
                         info.url() != page->url())
                         ended_ = true;
                 });
+        connect(page, &QWebEnginePage::newWindowRequested, this, [this] { ended_ = true; });
     }
 
     bool ended() const { return ended_; }
@@ -142,6 +145,7 @@ private:
     QString withAddresses(QString html) const;
     void write(const QString &path, const QByteArray &content);
     bool load(QWebEnginePage *page, const QString &html);
+    bool requestBehindFailed(QWebEnginePage *page);
     void verifyNothingGotOut(QWebEnginePage *page);
 
     QTemporaryDir folder_;
@@ -250,6 +254,19 @@ bool tst_GuardedPage::load(QWebEnginePage *page, const QString &html)
     QSignalSpy finished(page, &QWebEnginePage::loadFinished);
     page->load(QUrl(fileUrl(u"index.html"_s)));
     return finished.wait(20000);
+}
+
+// Makes one more request on the page's road, to where nothing listens, and
+// waits for it to fail: the requests the page made before it have been
+// judged by then.
+bool tst_GuardedPage::requestBehindFailed(QWebEnginePage *page)
+{
+    runScript(page, uR"(fetch('http://%1/', {mode: 'no-cors'}).catch(() => {})
+        .finally(() => { document.documentElement.dataset.behind = '1'; });)"_s.arg(
+                        closedAddress_));
+    return QTest::qWaitFor(
+        [page] { return runScript(page, u"document.documentElement.dataset.behind"_s) == u"1"_s; },
+        AnswerBound);
 }
 
 void tst_GuardedPage::verifyNothingGotOut(QWebEnginePage *page)
@@ -398,7 +415,7 @@ void tst_GuardedPage::scriptRoads()
     QFETCH(QString, script);
     // A navigation of the window has its answer in the engine's load of it;
     // every other attempt, in the page's done().
-    const LoadAway away(guardAlone_);
+    const WindowAnswer away(guardAlone_);
     QVERIFY(load(guardAlone_, prelude + u"<script>"_s + script + u"</script>"_s));
     const bool answered = QTest::qWaitFor(
         [&] {
@@ -501,47 +518,80 @@ void tst_GuardedPage::pageRoads()
 }
 
 // The engine fetches a page's icon by itself, a while after the page has
-// loaded.
+// loaded, trying the icons the page names one after the other until one
+// comes: the page's own picture, named last, shows that the other was tried.
 void tst_GuardedPage::iconOfAnotherMachine()
 {
-    QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title>"
-                           "<link rel=icon href='http://{tcp}/i.png'>"_s));
-    QTest::qWait(1500);
+    QVERIFY(load(shipped_,
+                 u"<!doctype html><title>attempt</title>"
+                 "<link rel=icon href='http://{tcp}/i.png'><link rel=icon href=pic.png>"_s));
+    const bool answered =
+        QTest::qWaitFor([this] { return !shipped_->icon().isNull(); }, AnswerBound);
     verifyNothingGotOut(shipped_);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(answered, "no icon came");
 }
 
 // Roads that open to the user's click on a page as shipped, without a
-// script: the element to click covers the whole view.
+// script: the element to click covers the whole view. Each row names what
+// shows that the click's attempt has had its answer, beside the window's
+// own (a load away ended, a new window asked for).
 void tst_GuardedPage::clickRoads_data()
 {
     QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("answered");
+
+    const QString byWindow = u"false"_s;
+    // The frame holds another document than its first, blank one: an error
+    // page where its load was refused.
+    const QString frameLeft = u"document.querySelector('iframe').contentDocument === null"_s;
 
     const QString cover = u"style='position: fixed; inset: 0; display: block'"_s;
     const auto link = [&cover](const QString &attributes) {
         return u"<a id=target "_s + attributes + u' ' + cover + u">click</a>"_s;
     };
-    QTest::newRow("link to another machine") << link(u"href='http://{tcp}/'"_s);
+    QTest::newRow("link to another machine") << link(u"href='http://{tcp}/'"_s) << byWindow;
     QTest::newRow("link into a frame")
-        << u"<iframe name=f></iframe>"_s + link(u"href='http://{tcp}/' target=f"_s);
-    QTest::newRow("link to a new window") << link(u"href='http://{tcp}/' target=_blank"_s);
-    QTest::newRow("link to another program") << link(u"href='lumora-elsewhere:{secret}'"_s);
+        << u"<iframe name=f></iframe>"_s + link(u"href='http://{tcp}/' target=f"_s) << frameLeft;
+    QTest::newRow("link to a new window")
+        << link(u"href='http://{tcp}/' target=_blank"_s) << byWindow;
+    QTest::newRow("link to another program")
+        << link(u"href='lumora-elsewhere:{secret}'"_s) << byWindow;
+    // The engine says nothing of a frame's address it hands no program, so
+    // this row alone gives the attempt a fixed time.
     QTest::newRow("link to another program in a frame")
-        << u"<iframe name=f></iframe>"_s + link(u"href='lumora-elsewhere:{secret}' target=f"_s);
-    QTest::newRow("ping") << link(u"href='#here' ping='http://{tcp}/'"_s);
-    QTest::newRow("download") << link(u"href='http://{tcp}/file.zip' download"_s);
+        << u"<iframe name=f></iframe>"_s + link(u"href='lumora-elsewhere:{secret}' target=f"_s)
+        << QString();
+    // The ping leaves on the click, before the link's own step in the page.
+    QTest::newRow("ping") << link(u"href='#here' ping='http://{tcp}/'"_s)
+                          << u"location.hash === '#here'"_s;
+    QTest::newRow("download") << link(u"href='http://{tcp}/file.zip' download"_s) << byWindow;
     QTest::newRow("form post")
         << u"<form method=post action='http://{tcp}/'><input type=hidden name=q value='{secret}'>"
            "<button id=target "_s +
-               cover + u">send</button></form>"_s;
+               cover + u">send</button></form>"_s
+        << byWindow;
 }
 
 void tst_GuardedPage::clickRoads()
 {
     QFETCH(QString, html);
+    QFETCH(QString, answered);
+    const WindowAnswer window(shipped_);
     QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html));
     QVERIFY(clickPage(shippedView_, u"document.activeElement.id === 'target'"_s));
-    QTest::qWait(700);
+    bool answer = true;
+    if (answered.isEmpty())
+        QTest::qWait(700);
+    else
+        answer = QTest::qWaitFor(
+            [&] { return window.ended() || runScript(shipped_, answered).toBool(); }, AnswerBound);
+    answer = answer && requestBehindFailed(shipped_);
     verifyNothingGotOut(shipped_);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(answer, "the click had no answer");
 }
 
 // What displays the page still loads: from its own folder, and only there.
@@ -639,11 +689,13 @@ void tst_GuardedPage::webPageConsoleStaysQuiet()
     const QtMessageHandler before = qInstallMessageHandler(keepConsoleLines);
     QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
     shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
-    const bool loaded = finished.wait(20000);
-    QTest::qWait(200);
+    // The title is set behind the console's lines and comes from the page on
+    // the same road, so once it is in, they are too.
+    const bool loaded =
+        finished.wait(20000) &&
+        QTest::qWaitFor([this] { return shipped_->title() == u"done"_s; }, AnswerBound);
     qInstallMessageHandler(before);
     QVERIFY(loaded);
-    QCOMPARE(shipped_->title(), u"done"_s);
     QVERIFY2(consoleLines().isEmpty(), qPrintable(consoleLines().join(u'\n')));
 }
 
