@@ -1,6 +1,7 @@
 #include "platform/web/guardedpage.h"
 #include "support/enginetestmain.h"
 #include "support/loopbackrecorder.h"
+#include "support/pageload.h"
 #include "support/pagescript.h"
 
 #include <QDesktopServices>
@@ -218,11 +219,8 @@ void tst_GuardedPage::cleanupTestCase()
 void tst_GuardedPage::init()
 {
     // Whatever the last page started ends with it.
-    for (QWebEnginePage *page : std::initializer_list<QWebEnginePage *>{shipped_, guardAlone_}) {
-        QSignalSpy finished(page, &QWebEnginePage::loadFinished);
-        page->load(QUrl(u"about:blank"_s));
-        QVERIFY(finished.wait(10000));
-    }
+    for (QWebEnginePage *page : std::initializer_list<QWebEnginePage *>{shipped_, guardAlone_})
+        QVERIFY(loadPage(page, QUrl(u"about:blank"_s)));
     net_ = std::make_unique<LoopbackRecorder>();
     QVERIFY(net_->isListening());
     QTcpServer closed;
@@ -251,9 +249,7 @@ bool tst_GuardedPage::load(QWebEnginePage *page, const QString &html)
         return false;
     file.write(withAddresses(html).toUtf8());
     file.close();
-    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
-    page->load(QUrl(fileUrl(u"index.html"_s)));
-    return finished.wait(20000);
+    return loadPage(page, QUrl(fileUrl(u"index.html"_s)));
 }
 
 // Makes one more request on the page's road, to where nothing listens, and
@@ -651,9 +647,7 @@ void tst_GuardedPage::typedWebPageIsTheEngines()
     net_->serve("/", R"(<!doctype html><title>web</title><script>
         fetch('/data').then(r => r.text()).then(t => { document.title = t; });</script>)");
     net_->serve("/data", "fetched", "Content-Type: text/plain");
-    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
-    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(loadPage(shipped_, QUrl(u"http://"_s + net_->tcpAddress() + u'/')));
     QTRY_COMPARE_WITH_TIMEOUT(shipped_->title(), u"fetched"_s, 5000);
 
     // And the way back to the disk closes behind it.
@@ -687,12 +681,10 @@ void tst_GuardedPage::webPageConsoleStaysQuiet()
         document.title = 'done';</script>)");
     consoleLines().clear();
     const QtMessageHandler before = qInstallMessageHandler(keepConsoleLines);
-    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
-    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
     // The title is set behind the console's lines and comes from the page on
     // the same road, so once it is in, they are too.
     const bool loaded =
-        finished.wait(20000) &&
+        loadPage(shipped_, QUrl(u"http://"_s + net_->tcpAddress() + u'/')) &&
         QTest::qWaitFor([this] { return shipped_->title() == u"done"_s; }, AnswerBound);
     qInstallMessageHandler(before);
     QVERIFY(loaded);
@@ -705,9 +697,7 @@ void tst_GuardedPage::webPageLinksToOtherPrograms()
 {
     net_->serve("/", "<!doctype html><title>web</title><a id=target href='lumora-elsewhere:x' "
                      "style='position: fixed; inset: 0'>x</a>");
-    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
-    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(loadPage(shipped_, QUrl(u"http://"_s + net_->tcpAddress() + u'/')));
     QVERIFY(clickPage(shippedView_, u"document.activeElement.id === 'target'"_s));
     QTRY_COMPARE_WITH_TIMEOUT(openedElsewhere_, QList<QUrl>{QUrl(u"lumora-elsewhere:x"_s)}, 5000);
 }
@@ -732,9 +722,7 @@ fetch('/login').then(r => answer('login', r.status));
     net_->serveRaw("/login", "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
                              "Content-Length: 0\r\nConnection: close\r\n\r\n");
     QSignalSpy logins(shipped_, &QWebEnginePage::authenticationRequired);
-    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
-    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(loadPage(shipped_, QUrl(u"http://"_s + net_->tcpAddress() + u'/')));
     const QString expected = uR"({"clipboard":"refused NotAllowedError","location":"refused 1",)"
                              uR"("login":"401","notifications":"denied","window":"refused"})"_s;
     QTRY_COMPARE_WITH_TIMEOUT(
