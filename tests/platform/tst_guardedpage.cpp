@@ -36,20 +36,20 @@ constexpr QByteArrayView Sentinel("sentinel");
 // it. Every attempt ends on its answer; the bound is for one that never comes.
 constexpr int AnswerBound = 10000;
 
-// Whether an attempt to lead the page's window elsewhere has had its answer:
-// a load away from the address the window holds has ended (refused, failed
+// Whether an attempt to lead the page's window away from its own address
+// has had its answer: a load of another address has ended (refused, failed
 // or done), or a new window was asked for.
 class WindowAnswer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit WindowAnswer(QWebEnginePage *page)
+    WindowAnswer(QWebEnginePage *page, const QUrl &own)
     {
         connect(page, &QWebEnginePage::loadingChanged, this,
-                [this, page](const QWebEngineLoadingInfo &info) {
+                [this, own](const QWebEngineLoadingInfo &info) {
                     if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus &&
-                        info.url() != page->url())
+                        info.url() != own)
                         ended_ = true;
                 });
         connect(page, &QWebEnginePage::newWindowRequested, this, [this] { ended_ = true; });
@@ -411,7 +411,7 @@ void tst_GuardedPage::scriptRoads()
     QFETCH(QString, script);
     // A navigation of the window has its answer in the engine's load of it;
     // every other attempt, in the page's done().
-    const WindowAnswer away(guardAlone_);
+    const WindowAnswer away(guardAlone_, QUrl(fileUrl(u"index.html"_s)));
     QVERIFY(load(guardAlone_, prelude + u"<script>"_s + script + u"</script>"_s));
     const bool answered = QTest::qWaitFor(
         [&] {
@@ -574,7 +574,7 @@ void tst_GuardedPage::clickRoads()
 {
     QFETCH(QString, html);
     QFETCH(QString, answered);
-    const WindowAnswer window(shipped_);
+    const WindowAnswer window(shipped_, QUrl(fileUrl(u"index.html"_s)));
     QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html));
     QVERIFY(clickPage(shippedView_, u"document.activeElement.id === 'target'"_s));
     bool answer = true;
