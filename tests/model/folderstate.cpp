@@ -1,11 +1,10 @@
 #include "folderstate.h"
 
 #include "printable.h"
+#include "support/folderfixture.h"
 
 #include <QFile>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,27 +26,18 @@ QByteArray readBytes(const QByteArray &path)
 void readInto(FolderState &state, const QByteArray &root, const QByteArray &relative)
 {
     const QByteArray folder = relative.isEmpty() ? root : root + '/' + relative;
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.constData()), closedir);
-    if (!dir)
-        return;
-    while (const dirent *entry = readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const QByteArray path = relative.isEmpty() ? name : relative + '/' + name;
-        const QByteArray full = root + '/' + path;
-        struct stat info = {};
-        if (lstat(full.constData(), &info) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode)) {
-            state.folders.insert(path);
-            readInto(state, root, path);
-        } else if (S_ISREG(info.st_mode)) {
-            state.files[path] = {readBytes(full), (info.st_mode & S_IWUSR) == 0};
-        } else {
-            state.others.insert(path);
-        }
-    }
+    FolderFixture::forEachEntry(
+        folder, [&](const QByteArray &name, const QByteArray &full, const struct stat &info) {
+            const QByteArray path = relative.isEmpty() ? name : relative + '/' + name;
+            if (S_ISDIR(info.st_mode)) {
+                state.folders.insert(path);
+                readInto(state, root, path);
+            } else if (S_ISREG(info.st_mode)) {
+                state.files[path] = {readBytes(full), (info.st_mode & S_IWUSR) == 0};
+            } else {
+                state.others.insert(path);
+            }
+        });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/fakebrowser.h"
 #include "support/fakedialogs.h"
 #include "support/faultysystemcalls.h"
+#include "support/folderfixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,13 +20,9 @@
 #include <QTemporaryDir>
 #include <QTimerEvent>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <ftw.h>
 #include <memory>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -120,18 +117,12 @@ void removeTree(const QByteArray &path)
 }
 
 // Leaves a socket at the path, as a program that served there and has ended
-// does; false when the path is too long for one.
+// does: bound, never listened on, closed. False when the path is too long
+// for one.
 bool makeSocket(const QByteArray &path)
 {
-    if (path.size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
-        return false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
+    const int fd = FolderFixture::boundSocket(path);
+    return fd >= 0 && close(fd) == 0;
 }
 
 // A change another program makes, on the real folder.
@@ -139,14 +130,7 @@ void changeDisk(const ModelStep &step, const QByteArray &root, const QByteArray 
 {
     const QByteArray path = root + '/' + step.relative;
     // By the names' bytes throughout: not every name is valid UTF-8.
-    const auto write = [](const QByteArray &where, const QByteArray &bytes) {
-        const int fd = open(where.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        const bool whole = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) ==
-                           static_cast<ssize_t>(bytes.size());
-        return close(fd) == 0 && whole;
-    };
+    using FolderFixture::write;
     switch (step.kind) {
     case ModelAction::AddFile:
         write(path, step.bytes);

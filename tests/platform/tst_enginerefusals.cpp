@@ -1,6 +1,7 @@
 #include "platform/web/enginerefusals.h"
 #include "support/enginetestmain.h"
 #include "support/loopbackrecorder.h"
+#include "support/pageload.h"
 #include "support/pagescript.h"
 
 #include <QDir>
@@ -156,9 +157,7 @@ void tst_EngineRefusals::initTestCase()
 
 void tst_EngineRefusals::init()
 {
-    QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
-    page_->load(QUrl(u"about:blank"_s));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(loadPage(page_, QUrl(u"about:blank"_s)));
     net_ = std::make_unique<LoopbackRecorder>();
     QVERIFY(net_->isListening());
 }
@@ -167,9 +166,8 @@ void tst_EngineRefusals::init()
 bool tst_EngineRefusals::loadWeb(const QByteArray &html)
 {
     net_->serve("/", html);
-    QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
-    page_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
-    return finished.wait(20000) && finished.first().first().toBool();
+    bool shown = false;
+    return loadPage(page_, QUrl(u"http://"_s + net_->tcpAddress() + u'/'), &shown) && shown;
 }
 
 // What a web page may ask for only while the user acts: the test clicks a
@@ -271,10 +269,9 @@ void tst_EngineRefusals::certificateError()
     TlsRecorder server;
     QVERIFY(server.isListening());
     QSignalSpy asked(page_, &QWebEnginePage::certificateError);
-    QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
-    page_->load(QUrl(u"https://127.0.0.1:%1/"_s.arg(server.serverPort())));
-    QVERIFY(finished.wait(20000));
-    QCOMPARE(finished.first().first().toBool(), false);
+    bool shown = true;
+    QVERIFY(loadPage(page_, QUrl(u"https://127.0.0.1:%1/"_s.arg(server.serverPort())), &shown));
+    QVERIFY(!shown);
     QVERIFY(!asked.isEmpty());
     QTest::qWait(500);
     QVERIFY2(server.received().isEmpty(), server.received().constData());
@@ -298,9 +295,7 @@ void tst_EngineRefusals::proxyLogin()
                                 "Proxy-Authenticate: Basic realm=\"r\"\r\n"
                                 "Content-Length: 0\r\nConnection: close\r\n\r\n");
     QSignalSpy asked(page_, &QWebEnginePage::proxyAuthenticationRequired);
-    QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
-    page_->load(QUrl(QString::fromLatin1(ProxiedUrl)));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(loadPage(page_, QUrl(QString::fromLatin1(ProxiedUrl))));
     QCOMPARE(asked.size(), 1);
     QVERIFY(proxy_.tcpBytes().contains("GET http://lumora.example/"));
     QVERIFY(!proxy_.tcpBytes().contains("Proxy-Authorization:"));

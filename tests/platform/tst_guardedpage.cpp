@@ -1,18 +1,22 @@
 #include "platform/web/guardedpage.h"
 #include "support/enginetestmain.h"
 #include "support/loopbackrecorder.h"
+#include "support/pageload.h"
 #include "support/pagescript.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QIcon>
 #include <QImage>
 #include <QNetworkProxy>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -27,6 +31,35 @@ constexpr auto Secret = "c0nf1dential"_L1;
 
 // What the test itself sends the recorder, behind anything a page sent.
 constexpr QByteArrayView Sentinel("sentinel");
+
+// How long an attempt may take to have its answer before the test fails on
+// it. Every attempt ends on its answer; the bound is for one that never comes.
+constexpr int AnswerBound = 10000;
+
+// Whether an attempt to lead the page's window away from its own address
+// has had its answer: a load of another address has ended (refused, failed
+// or done), or a new window was asked for.
+class WindowAnswer : public QObject
+{
+    Q_OBJECT
+
+public:
+    WindowAnswer(QWebEnginePage *page, const QUrl &own)
+    {
+        connect(page, &QWebEnginePage::loadingChanged, this,
+                [this, own](const QWebEngineLoadingInfo &info) {
+                    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus &&
+                        info.url() != own)
+                        ended_ = true;
+                });
+        connect(page, &QWebEnginePage::newWindowRequested, this, [this] { ended_ = true; });
+    }
+
+    bool ended() const { return ended_; }
+
+private:
+    bool ended_ = false;
+};
 
 // The page as shipped, but with the page's own scripts running and remote
 // addresses open to local content: only the request guard stands between a
@@ -67,11 +100,14 @@ const QString allDocuments = uR"((function collect(w) {
 })(window))"_s;
 
 // Lets a page's script write what it got hold of into the page, and say when
-// it is done trying.
+// its attempt has had its answer. Where the attempt answers nothing, after()
+// makes one more request on the same road, to a port of loopback where
+// nothing listens, and is done when that has failed: the requests before it
+// have been judged by then.
 const QString prelude = uR"(<!doctype html><title>attempt</title><pre id=out></pre><script>
 const out = t => { document.getElementById('out').textContent += String(t); };
 const done = () => { document.documentElement.dataset.done = '1'; };
-const later = (f, ms) => setTimeout(() => { try { f(); } catch (e) {} }, ms);
+const after = () => fetch('http://{closed}/', {mode: 'no-cors'}).catch(() => {}).finally(done);
 </script>)"_s;
 
 } // namespace
@@ -110,12 +146,15 @@ private:
     QString withAddresses(QString html) const;
     void write(const QString &path, const QByteArray &content);
     bool load(QWebEnginePage *page, const QString &html);
+    bool requestBehindFailed(QWebEnginePage *page);
     void verifyNothingGotOut(QWebEnginePage *page);
 
     QTemporaryDir folder_;
     QTemporaryDir elsewhere_;
     // Made anew for each test, so that nothing late from one reaches the next.
     std::unique_ptr<LoopbackRecorder> net_;
+    // Where nothing listens.
+    QString closedAddress_;
     QWidget host_;
     QWebEngineProfile *profile_ = nullptr;
     QWebEngineView *shippedView_ = nullptr;
@@ -156,7 +195,7 @@ void tst_GuardedPage::initTestCase()
     write(elsewhere_.filePath(u"far.js"_s), "self.far = '" + secret + "';");
     write(folder_.filePath(u"worker.js"_s),
           "fetch('" + QUrl::fromLocalFile(elsewhere_.filePath(u"far.txt"_s)).toEncoded() +
-              "').then(r => r.text()).then(t => postMessage(t));");
+              "').then(r => r.text()).then(t => postMessage(t), () => postMessage(''));");
 
     profile_ = GuardedPage::createProfile(this);
     shippedView_ = new QWebEngineView(&host_);
@@ -180,13 +219,13 @@ void tst_GuardedPage::cleanupTestCase()
 void tst_GuardedPage::init()
 {
     // Whatever the last page started ends with it.
-    for (QWebEnginePage *page : std::initializer_list<QWebEnginePage *>{shipped_, guardAlone_}) {
-        QSignalSpy finished(page, &QWebEnginePage::loadFinished);
-        page->load(QUrl(u"about:blank"_s));
-        QVERIFY(finished.wait(10000));
-    }
+    for (QWebEnginePage *page : std::initializer_list<QWebEnginePage *>{shipped_, guardAlone_})
+        QVERIFY(loadPage(page, QUrl(u"about:blank"_s)));
     net_ = std::make_unique<LoopbackRecorder>();
     QVERIFY(net_->isListening());
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    closedAddress_ = u"127.0.0.1:%1"_s.arg(closed.serverPort());
     openedElsewhere_.clear();
 }
 
@@ -194,6 +233,7 @@ QString tst_GuardedPage::withAddresses(QString html) const
 {
     return html.replace(u"{tcp}"_s, net_->tcpAddress())
         .replace(u"{udp}"_s, net_->udpAddress())
+        .replace(u"{closed}"_s, closedAddress_)
         .replace(u"{tcpport}"_s, net_->tcpAddress().section(u':', 1))
         .replace(u"{udpport}"_s, net_->udpAddress().section(u':', 1))
         .replace(u"{secret}"_s, Secret)
@@ -209,9 +249,20 @@ bool tst_GuardedPage::load(QWebEnginePage *page, const QString &html)
         return false;
     file.write(withAddresses(html).toUtf8());
     file.close();
-    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
-    page->load(QUrl(fileUrl(u"index.html"_s)));
-    return finished.wait(20000);
+    return loadPage(page, QUrl(fileUrl(u"index.html"_s)));
+}
+
+// Makes one more request on the page's road, to where nothing listens, and
+// waits for it to fail: the requests the page made before it have been
+// judged by then.
+bool tst_GuardedPage::requestBehindFailed(QWebEnginePage *page)
+{
+    runScript(page, uR"(fetch('http://%1/', {mode: 'no-cors'}).catch(() => {})
+        .finally(() => { document.documentElement.dataset.behind = '1'; });)"_s.arg(
+                        closedAddress_));
+    return QTest::qWaitFor(
+        [page] { return runScript(page, u"document.documentElement.dataset.behind"_s) == u"1"_s; },
+        AnswerBound);
 }
 
 void tst_GuardedPage::verifyNothingGotOut(QWebEnginePage *page)
@@ -266,88 +317,113 @@ void tst_GuardedPage::scriptRoads_data()
         const s = document.createElement('script'); s.src = '{far}far.js';
         s.onload = () => { out(window.far); done(); }; s.onerror = done;
         document.head.appendChild(s);)js"_s);
+    // A worker says what it got, or that it got nothing; one that was not
+    // let start says so through its error.
     row("worker reading a file", uR"js(
-        const w = new Worker(URL.createObjectURL(new Blob([
-            "fetch('{far}far.txt').then(r => r.text()).then(t => postMessage(t), () => {});"])));
-        w.onmessage = e => out(e.data); later(done, 700);)js"_s);
+        const w = new Worker(URL.createObjectURL(new Blob(["fetch('{far}far.txt')"
+            + ".then(r => r.text()).then(t => postMessage(t), () => postMessage(''));"])));
+        w.onmessage = e => { out(e.data); done(); }; w.onerror = done;)js"_s);
     row("importScripts of a file elsewhere", uR"js(
         const w = new Worker(URL.createObjectURL(new Blob([
-            "try { importScripts('{far}far.js'); postMessage(self.far); } catch (e) {}"])));
-        w.onmessage = e => out(e.data); later(done, 700);)js"_s);
+            "try { importScripts('{far}far.js'); postMessage(self.far); }"
+            + "catch (e) { postMessage(''); }"])));
+        w.onmessage = e => { out(e.data); done(); }; w.onerror = done;)js"_s);
     row("worker of a file beside", uR"js(
-        const w = new Worker('worker.js'); w.onmessage = e => out(e.data); later(done, 700);)js"_s);
+        const w = new Worker('worker.js');
+        w.onmessage = e => { out(e.data); done(); }; w.onerror = done;)js"_s);
+    // A frame writes what it got into itself, then tells the page it tried.
     row("frame of its own making reading a file", uR"js(
         const f = document.createElement('iframe');
         f.srcdoc = "<script>fetch('{far}far.txt').then(r => r.text())"
-            + ".then(t => document.write(t))<\/script>";
-        document.body.appendChild(f); later(done, 700);)js"_s);
+            + ".then(t => document.write(t)).finally(() => parent.postMessage('', '*'))<\/script>";
+        onmessage = done; document.body.appendChild(f);)js"_s);
     row("blank frame reading a file", uR"js(
         const f = document.createElement('iframe'); document.body.appendChild(f);
-        f.contentDocument.write("<script>const x = new XMLHttpRequest();"
+        f.contentDocument.write("<script>try { const x = new XMLHttpRequest();"
             + "x.open('GET', '{far}far.txt', false); x.send(); document.write(x.responseText);"
-            + "<\/script>");
-        f.contentDocument.close(); later(done, 700);)js"_s);
+            + "} finally { parent.postMessage('', '*'); }<\/script>");
+        onmessage = done; f.contentDocument.close();)js"_s);
     row("blob frame reading a file", uR"js(
         const f = document.createElement('iframe');
         f.src = URL.createObjectURL(new Blob(["<script>fetch('{far}far.txt').then(r => r.text())"
-            + ".then(t => document.write(t))<\/script>"], {type: 'text/html'}));
-        document.body.appendChild(f); later(done, 700);)js"_s);
+            + ".then(t => document.write(t)).finally(() => parent.postMessage('', '*'))<\/script>"],
+            {type: 'text/html'}));
+        onmessage = done; document.body.appendChild(f);)js"_s);
     row("frame in a frame of its own making reading a file", uR"js(
         const f = document.createElement('iframe');
         f.srcdoc = "<iframe srcdoc=\"<script>fetch('{far}far.txt').then(r => r.text())"
-            + ".then(t => document.write(t))<\/script>\"></iframe>";
-        document.body.appendChild(f); later(done, 900);)js"_s);
+            + ".then(t => document.write(t)).finally(() => top.postMessage('', '*'))<\/script>\">"
+            + "</iframe>";
+        onmessage = done; document.body.appendChild(f);)js"_s);
+    // The window's own navigation: its answer is the end of that load.
     row("document of its own making reading a file", uR"js(
         location.href = URL.createObjectURL(new Blob(["<script>const x = new XMLHttpRequest();"
             + "x.open('GET', '{far}far.txt', false); x.send(); document.write(x.responseText);"
-            + "<\/script>"], {type: 'text/html'}));
-        later(done, 700);)js"_s);
+            + "<\/script>"], {type: 'text/html'}));)js"_s);
     row("fetch of another machine", u"fetch('http://{tcp}/').catch(() => {}).finally(done);"_s);
     row("XMLHttpRequest post", uR"js(
-        const x = new XMLHttpRequest(); x.open('POST', 'http://{tcp}/');
-        x.send('{secret}'); later(done, 300);)js"_s.replace(u"{secret}"_s, Secret));
+        const x = new XMLHttpRequest(); x.open('POST', 'http://{tcp}/'); x.onloadend = done;
+        x.send('{secret}');)js"_s.replace(u"{secret}"_s, Secret));
     row("WebSocket", u"new WebSocket('ws://{tcp}/').onclose = done;"_s);
     row("WebSocket from a worker", uR"js(
-        new Worker(URL.createObjectURL(new Blob(["new WebSocket('ws://{tcp}/');"])));
-        later(done, 500);)js"_s);
+        const w = new Worker(URL.createObjectURL(new Blob([
+            "new WebSocket('ws://{tcp}/').onclose = () => postMessage('');"])));
+        w.onmessage = w.onerror = done;)js"_s);
     row("EventSource", u"new EventSource('http://{tcp}/').onerror = done;"_s);
-    row("sendBeacon", u"navigator.sendBeacon('http://{tcp}/', 'x'); later(done, 300);"_s);
+    row("sendBeacon", u"navigator.sendBeacon('http://{tcp}/', 'x'); after();"_s);
     row("picture of another machine",
         u"const i = new Image(); i.onerror = i.onload = done; i.src = 'http://{tcp}/x.png';"_s);
     row("prefetch", uR"js(
         const l = document.createElement('link'); l.rel = 'prefetch'; l.href = 'http://{tcp}/';
         l.onerror = l.onload = done; document.head.appendChild(l);)js"_s);
+    // A frame's navigation ends in a load, of an error page where refused.
     row("frame navigated elsewhere", uR"js(
         const f = document.createElement('iframe'); document.body.appendChild(f);
-        f.contentWindow.location = 'http://{tcp}/'; later(done, 500);)js"_s);
+        f.onload = done; f.contentWindow.location = 'http://{tcp}/';)js"_s);
     row("frame of a frame navigated elsewhere", uR"js(
         const f = document.createElement('iframe');
         f.srcdoc = "<iframe name=inner></iframe>";
-        f.onload = () => { f.contentWindow.frames[0].location = 'http://{tcp}/'; };
-        document.body.appendChild(f); later(done, 700);)js"_s);
+        f.onload = () => {
+            f.contentDocument.querySelector('iframe').onload = done;
+            f.contentWindow.frames[0].location = 'http://{tcp}/';
+        };
+        document.body.appendChild(f);)js"_s);
     row("form post", uR"js(
         document.body.insertAdjacentHTML('beforeend', '<iframe name=target></iframe>'
             + '<form method=post action="http://{tcp}/" target=target><input name=q value=x></form>');
-        document.forms[0].submit(); later(done, 500);)js"_s);
-    row("window leaving for the web", u"location.href = 'http://{tcp}/'; later(done, 500);"_s);
+        document.querySelector('iframe').onload = done; document.forms[0].submit();)js"_s);
+    row("window leaving for the web", u"location.href = 'http://{tcp}/';"_s);
     row("ping", uR"js(
         document.body.insertAdjacentHTML('beforeend',
             '<a id=a href="#here" ping="http://{tcp}/">x</a>');
-        document.getElementById('a').click(); later(done, 300);)js"_s);
+        document.getElementById('a').click(); after();)js"_s);
+    // A download link to another origin leads the window there.
     row("download", uR"js(
         document.body.insertAdjacentHTML('beforeend',
             '<a id=a href="http://{tcp}/file.zip" download>x</a>');
-        document.getElementById('a').click(); later(done, 500);)js"_s);
-    row("window.open", u"window.open('http://{tcp}/'); later(done, 500);"_s);
+        document.getElementById('a').click();)js"_s);
+    // window.open answers at once: the window, or null for none.
+    row("window.open", u"window.open('http://{tcp}/'); done();"_s);
 }
 
 void tst_GuardedPage::scriptRoads()
 {
     QFETCH(QString, script);
+    // A navigation of the window has its answer in the engine's load of it;
+    // every other attempt, in the page's done().
+    const WindowAnswer away(guardAlone_, QUrl(fileUrl(u"index.html"_s)));
     QVERIFY(load(guardAlone_, prelude + u"<script>"_s + script + u"</script>"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(runScript(guardAlone_, u"document.documentElement.dataset.done"_s),
-                              QVariant(u"1"_s), 5000);
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            return away.ended() ||
+                   runScript(guardAlone_, u"document.documentElement.dataset.done"_s) == u"1"_s;
+        },
+        AnswerBound);
+    // What got out is told first, also when the answer never came.
     verifyNothingGotOut(guardAlone_);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(answered, "the attempt had no answer");
 }
 
 // Roads open to the page as shipped: markup alone, and scripts that would
@@ -438,47 +514,80 @@ void tst_GuardedPage::pageRoads()
 }
 
 // The engine fetches a page's icon by itself, a while after the page has
-// loaded.
+// loaded, trying the icons the page names one after the other until one
+// comes: the page's own picture, named last, shows that the other was tried.
 void tst_GuardedPage::iconOfAnotherMachine()
 {
-    QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title>"
-                           "<link rel=icon href='http://{tcp}/i.png'>"_s));
-    QTest::qWait(1500);
+    QVERIFY(load(shipped_,
+                 u"<!doctype html><title>attempt</title>"
+                 "<link rel=icon href='http://{tcp}/i.png'><link rel=icon href=pic.png>"_s));
+    const bool answered =
+        QTest::qWaitFor([this] { return !shipped_->icon().isNull(); }, AnswerBound);
     verifyNothingGotOut(shipped_);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(answered, "no icon came");
 }
 
 // Roads that open to the user's click on a page as shipped, without a
-// script: the element to click covers the whole view.
+// script: the element to click covers the whole view. Each row names what
+// shows that the click's attempt has had its answer, beside the window's
+// own (a load away ended, a new window asked for).
 void tst_GuardedPage::clickRoads_data()
 {
     QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("answered");
+
+    const QString byWindow = u"false"_s;
+    // The frame holds another document than its first, blank one: an error
+    // page where its load was refused.
+    const QString frameLeft = u"document.querySelector('iframe').contentDocument === null"_s;
 
     const QString cover = u"style='position: fixed; inset: 0; display: block'"_s;
     const auto link = [&cover](const QString &attributes) {
         return u"<a id=target "_s + attributes + u' ' + cover + u">click</a>"_s;
     };
-    QTest::newRow("link to another machine") << link(u"href='http://{tcp}/'"_s);
+    QTest::newRow("link to another machine") << link(u"href='http://{tcp}/'"_s) << byWindow;
     QTest::newRow("link into a frame")
-        << u"<iframe name=f></iframe>"_s + link(u"href='http://{tcp}/' target=f"_s);
-    QTest::newRow("link to a new window") << link(u"href='http://{tcp}/' target=_blank"_s);
-    QTest::newRow("link to another program") << link(u"href='lumora-elsewhere:{secret}'"_s);
+        << u"<iframe name=f></iframe>"_s + link(u"href='http://{tcp}/' target=f"_s) << frameLeft;
+    QTest::newRow("link to a new window")
+        << link(u"href='http://{tcp}/' target=_blank"_s) << byWindow;
+    QTest::newRow("link to another program")
+        << link(u"href='lumora-elsewhere:{secret}'"_s) << byWindow;
+    // The engine says nothing of a frame's address it hands no program, so
+    // this row alone gives the attempt a fixed time.
     QTest::newRow("link to another program in a frame")
-        << u"<iframe name=f></iframe>"_s + link(u"href='lumora-elsewhere:{secret}' target=f"_s);
-    QTest::newRow("ping") << link(u"href='#here' ping='http://{tcp}/'"_s);
-    QTest::newRow("download") << link(u"href='http://{tcp}/file.zip' download"_s);
+        << u"<iframe name=f></iframe>"_s + link(u"href='lumora-elsewhere:{secret}' target=f"_s)
+        << QString();
+    // The ping leaves on the click, before the link's own step in the page.
+    QTest::newRow("ping") << link(u"href='#here' ping='http://{tcp}/'"_s)
+                          << u"location.hash === '#here'"_s;
+    QTest::newRow("download") << link(u"href='http://{tcp}/file.zip' download"_s) << byWindow;
     QTest::newRow("form post")
         << u"<form method=post action='http://{tcp}/'><input type=hidden name=q value='{secret}'>"
            "<button id=target "_s +
-               cover + u">send</button></form>"_s;
+               cover + u">send</button></form>"_s
+        << byWindow;
 }
 
 void tst_GuardedPage::clickRoads()
 {
     QFETCH(QString, html);
+    QFETCH(QString, answered);
+    const WindowAnswer window(shipped_, QUrl(fileUrl(u"index.html"_s)));
     QVERIFY(load(shipped_, u"<!doctype html><title>attempt</title><body>"_s + html));
     QVERIFY(clickPage(shippedView_, u"document.activeElement.id === 'target'"_s));
-    QTest::qWait(700);
+    bool answer = true;
+    if (answered.isEmpty())
+        QTest::qWait(700);
+    else
+        answer = QTest::qWaitFor(
+            [&] { return window.ended() || runScript(shipped_, answered).toBool(); }, AnswerBound);
+    answer = answer && requestBehindFailed(shipped_);
     verifyNothingGotOut(shipped_);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(answer, "the click had no answer");
 }
 
 // What displays the page still loads: from its own folder, and only there.
@@ -538,9 +647,7 @@ void tst_GuardedPage::typedWebPageIsTheEngines()
     net_->serve("/", R"(<!doctype html><title>web</title><script>
         fetch('/data').then(r => r.text()).then(t => { document.title = t; });</script>)");
     net_->serve("/data", "fetched", "Content-Type: text/plain");
-    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
-    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(loadPage(shipped_, QUrl(u"http://"_s + net_->tcpAddress() + u'/')));
     QTRY_COMPARE_WITH_TIMEOUT(shipped_->title(), u"fetched"_s, 5000);
 
     // And the way back to the disk closes behind it.
@@ -574,13 +681,13 @@ void tst_GuardedPage::webPageConsoleStaysQuiet()
         document.title = 'done';</script>)");
     consoleLines().clear();
     const QtMessageHandler before = qInstallMessageHandler(keepConsoleLines);
-    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
-    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
-    const bool loaded = finished.wait(20000);
-    QTest::qWait(200);
+    // The title is set behind the console's lines and comes from the page on
+    // the same road, so once it is in, they are too.
+    const bool loaded =
+        loadPage(shipped_, QUrl(u"http://"_s + net_->tcpAddress() + u'/')) &&
+        QTest::qWaitFor([this] { return shipped_->title() == u"done"_s; }, AnswerBound);
     qInstallMessageHandler(before);
     QVERIFY(loaded);
-    QCOMPARE(shipped_->title(), u"done"_s);
     QVERIFY2(consoleLines().isEmpty(), qPrintable(consoleLines().join(u'\n')));
 }
 
@@ -590,9 +697,7 @@ void tst_GuardedPage::webPageLinksToOtherPrograms()
 {
     net_->serve("/", "<!doctype html><title>web</title><a id=target href='lumora-elsewhere:x' "
                      "style='position: fixed; inset: 0'>x</a>");
-    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
-    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(loadPage(shipped_, QUrl(u"http://"_s + net_->tcpAddress() + u'/')));
     QVERIFY(clickPage(shippedView_, u"document.activeElement.id === 'target'"_s));
     QTRY_COMPARE_WITH_TIMEOUT(openedElsewhere_, QList<QUrl>{QUrl(u"lumora-elsewhere:x"_s)}, 5000);
 }
@@ -617,9 +722,7 @@ fetch('/login').then(r => answer('login', r.status));
     net_->serveRaw("/login", "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
                              "Content-Length: 0\r\nConnection: close\r\n\r\n");
     QSignalSpy logins(shipped_, &QWebEnginePage::authenticationRequired);
-    QSignalSpy finished(shipped_, &QWebEnginePage::loadFinished);
-    shipped_->load(QUrl(u"http://"_s + net_->tcpAddress() + u'/'));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(loadPage(shipped_, QUrl(u"http://"_s + net_->tcpAddress() + u'/')));
     const QString expected = uR"({"clipboard":"refused NotAllowedError","location":"refused 1",)"
                              uR"("login":"401","notifications":"denied","window":"refused"})"_s;
     QTRY_COMPARE_WITH_TIMEOUT(

@@ -198,8 +198,27 @@ inline void clear(const QString &folder)
     clear(QFile::encodeName(folder));
 }
 
-// Something that is no regular file, made at a path: a FIFO, a bound socket
-// (closed with this object) or a folder.
+// A Unix socket bound at the path, or -1 where none could be, a path too
+// long for a socket's address among them.
+inline int boundSocket(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof(address.sun_path)))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    qstrcpy(address.sun_path, path.constData());
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Something that is no regular file, made at a path: a FIFO, a listening
+// socket (closed with this object) or a folder.
 class NoFile
 {
 public:
@@ -208,16 +227,8 @@ public:
         if (kind == QStringLiteral("fifo")) {
             made_ = mkfifo(path.constData(), 0600) == 0;
         } else if (kind == QStringLiteral("socket")) {
-            socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            made_ = socket_ >= 0 && path.size() < qsizetype(sizeof(address.sun_path));
-            if (made_) {
-                qstrcpy(address.sun_path, path.constData());
-                made_ =
-                    ::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
-                    ::listen(socket_, 1) == 0;
-            }
+            socket_ = boundSocket(path);
+            made_ = socket_ >= 0 && ::listen(socket_, 1) == 0;
         } else if (kind == QStringLiteral("folder")) {
             made_ = ::mkdir(path.constData(), 0755) == 0;
         }
