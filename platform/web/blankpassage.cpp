@@ -30,11 +30,14 @@ void BlankPassage::begin(const QUrl &url)
 {
     target_ = url;
     quiet_.emplace(page_);
-    blankAsked_ = false;
-    // The navigation just refused took the place of any empty document
-    // asked for before. The engine drops a load asked for while it starts
-    // another, so this one waits for the event loop.
-    QMetaObject::invokeMethod(this, &BlankPassage::loadBlank, Qt::QueuedConnection);
+    // An empty page is already where the way leads: the address loads again
+    // once the refusal has gone by. Otherwise the navigation just refused
+    // took the place of any empty document asked for before, and the engine
+    // drops a load asked for while it starts another, so this one waits for
+    // the event loop.
+    blankAsked_ = showsNothing(page_);
+    if (!blankAsked_)
+        QMetaObject::invokeMethod(this, &BlankPassage::loadBlank, Qt::QueuedConnection);
     lookTimer_.start();
 }
 

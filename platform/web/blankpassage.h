@@ -15,7 +15,11 @@ class QWebEnginePage;
 // they go on making until the new one commits, which for a web page may take
 // as long as its server does. The page goes through an empty document
 // instead, loaded with script still off: once it is on show, nothing of the
-// old document is left and the address can load with script on.
+// old document is left and the address can load with script on. From an
+// empty page the way is as short as the address's own load again: a setting
+// changed while a navigation is under way reaches the renderer some time
+// later, maybe after the document committed, but a load applies the
+// settings before it starts.
 //
 // The page says nothing while on the way: the empty document is no load of
 // anyone's, and its events would name an address nobody asked for.

@@ -107,8 +107,7 @@ bool GuardedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
 
 bool GuardedPage::needsPassage(const QUrl &url) const
 {
-    return runsScripts(url) && !settings()->testAttribute(QWebEngineSettings::JavascriptEnabled) &&
-           !BlankPassage::showsNothing(this);
+    return runsScripts(url) && !settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
 }
 
 void GuardedPage::prepareFor(const QUrl &url)

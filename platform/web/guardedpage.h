@@ -47,8 +47,8 @@ protected:
                                   int lineNumber, const QString &sourceID) override;
 
 private:
-    // Whether script would switch on with a document still on show that
-    // runs without it.
+    // Whether script would switch on for this address: the switch waits for
+    // a load of its own, after an empty document where another is on show.
     bool needsPassage(const QUrl &url) const;
     // Settles what the document at this address may do, before it commits.
     void prepareFor(const QUrl &url);
