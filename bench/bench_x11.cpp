@@ -151,8 +151,7 @@ QList<PictureLook::Patches> patchesShown(Display *display, ViewerWindow &viewerW
     XWindowAttributes attributes = {};
     if (!window || !XGetWindowAttributes(display, window, &attributes))
         return shown;
-    const QRect surface =
-        QRect(0, 0, attributes.width, attributes.height) - viewerWindow.margins();
+    const QRect surface = QRect(0, 0, attributes.width, attributes.height) - viewerWindow.margins();
     const QSize size = surface.size();
     const QRect inside(QPoint(0, 0), size);
     QHash<QString, QColor> read;
@@ -207,8 +206,8 @@ QString caption(Display *display, Window window)
 struct Watched
 {
     bool shown = false;
-    qint64 shownNs = 0;       // BenchClock reading of the first frame that showed it whole
-    bool partlyDrawn = false; // a frame showed some of its patches, not yet all
+    qint64 shownNs = 0;        // BenchClock reading of the first frame that showed it whole
+    bool partlyDrawn = false;  // a frame showed some of its patches, not yet all
     bool captionEarly = false; // the caption named the picture before it was drawn whole
 };
 
@@ -298,8 +297,7 @@ public:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QStringList pictures{u"--folder="_s + options.folder, u"--looks="_s + options.looks,
                                    u"--pictures=%1"_s.arg(options.pictures),
-                                   u"--suffix="_s + options.suffix,
-                                   u"--picture=%1"_s.arg(picture)};
+                                   u"--suffix="_s + options.suffix, u"--picture=%1"_s.arg(picture)};
         const QString harnesses = QCoreApplication::applicationDirPath();
         if (options.viewer == u"lumora" || options.viewer == u"bare") {
             served_ = true;

@@ -22,7 +22,7 @@ struct HarnessOptions
     QString looks;     // the looks of photographs, written by the runner; none: made pictures
     int bursts = 0;    // with held: how many bursts of keys
     int picture = 0;   // with first: the picture opened
-    QString viewer;    // for the X server's harness: qimgv, floor (the ideal viewer), lumora or bare
+    QString viewer; // for the X server's harness: qimgv, floor (the ideal viewer), lumora or bare
     bool openAtStart = false; // with serve: opens the picture as soon as the window is ready
 
     static HarnessOptions parse(int argc, char *argv[]);

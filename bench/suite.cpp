@@ -464,8 +464,8 @@ void Suite::fillOutside(ReportTable &table, const PhotoCorpus::Set &set) const
     const auto qimgv = [&](const QString &figure) { return native_.figure(set.key + figure); };
     const QString open = set.label + u", first after Open, outside (ms)"_s;
     const QString start = set.label + u", first from start, outside (ms)"_s;
-    const QString skim = u"%1, Space after %2 s, outside (ms)"_s.arg(set.label).arg(
-        options_.skimDwellMs / 1000.0);
+    const QString skim =
+        u"%1, Space after %2 s, outside (ms)"_s.arg(set.label).arg(options_.skimDwellMs / 1000.0);
     table.addRatio(open, lumora(u"_open_ms"_s), u"bare view"_s, bare(u"_open_ms"_s), 0, 0);
     table.addRatio(start, lumora(u"_start_ms"_s), u"bare view"_s, bare(u"_start_ms"_s), 0, 0);
     table.addRatio(skim, lumora(u"_skim_ms"_s), u"bare view"_s, bare(u"_skim_ms"_s), 1.0, 0);
@@ -484,11 +484,9 @@ void Suite::fillOutside(ReportTable &table, const PhotoCorpus::Set &set) const
         return u"%1 of %2"_s.arg(count(samples)).arg(samples.count());
     };
     for (const QString &figure : {u"_open"_s, u"_start"_s}) {
-        QString note = u"%1, first %2, outside: seen drawn in part in %3 runs (bare view: %4"_s
-                           .arg(set.label,
-                                figure == u"_open" ? u"after Open"_s : u"from start"_s,
-                                inPart(lumora(figure + u"_banded"_s)),
-                                inPart(bare(figure + u"_banded"_s)));
+        QString note = u"%1, first %2, outside: seen drawn in part in %3 runs (bare view: %4"_s.arg(
+            set.label, figure == u"_open" ? u"after Open"_s : u"from start"_s,
+            inPart(lumora(figure + u"_banded"_s)), inPart(bare(figure + u"_banded"_s)));
         if (native && figure == u"_start")
             note += u", qimgv: "_s + inPart(qimgv(figure + u"_banded"_s));
         table.addNote(note + u')');
