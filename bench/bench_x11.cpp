@@ -155,6 +155,10 @@ QList<PictureLook::Patches> patchesShown(Display *display, ViewerWindow &viewerW
     const QSize size = surface.size();
     const QRect inside(QPoint(0, 0), size);
     QHash<QString, QColor> read;
+    // The patches are read with no other client drawing in between, so that
+    // a frame put up while they are read is never taken for a picture drawn
+    // in part.
+    XGrabServer(display);
     for (qsizetype i = 0; i < looks.size(); ++i) {
         if (!looks.at(i))
             continue;
@@ -171,6 +175,8 @@ QList<PictureLook::Patches> patchesShown(Display *display, ViewerWindow &viewerW
             return read.value(key);
         });
     }
+    XUngrabServer(display);
+    XFlush(display);
     return shown;
 }
 
