@@ -246,6 +246,10 @@ void WebEngineBrowser::raise(WebEnginePane *pane)
     previous->stop();
     cover(covered_);
     cover(behind_);
+    // Only a picture is worth keeping for a step back; a starting page or
+    // any other page left goes with its renderer.
+    if (!PictureFile::isPicture(PictureFile::localPath(behind_->requested())))
+        renew(behind_);
 
     awaitingTitle_ = false;
     replay_ = Replay::Pending;

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void pictureNotReadyIsRaisedOnceDrawn_data();
     void pictureNotReadyIsRaisedOnceDrawn();
     void stepOntoPictureGettingReadyWaitsForIt();
+    void pageLeftForAPictureGoesWithItsRenderer();
 
 private:
     QString path(const QString &name) const { return dir_.filePath(name); }
@@ -611,6 +612,26 @@ void tst_PreparedSteps::stepOntoPictureGettingReadyWaitsForIt()
     QCOMPARE(browser_->view(), getting);
     QCOMPARE(starts, 1);
     QCOMPARE(log.early, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::green), LoadMs);
+}
+
+void tst_PreparedSteps::pageLeftForAPictureGoesWithItsRenderer()
+{
+    QFile page(path(u"d.html"_s));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<!doctype html><title>page</title><p>text");
+    page.close();
+    show(u"d.html"_s);
+    const QPointer<QWebEnginePage> left = browser_->view()->page();
+    const qint64 renderer = left->renderProcessPid();
+    QVERIFY(renderer > 0);
+
+    // Only a picture is kept for a step back.
+    EventLog log;
+    navigateAndLog(path(u"b.png"_s), log);
+    QTRY_VERIFY_WITH_TIMEOUT(left.isNull(), LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(kill(pid_t(renderer), 0) != 0, LoadMs);
+    QCOMPARE(otherViews().size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::green), LoadMs);
 }
 
