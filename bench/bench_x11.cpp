@@ -203,7 +203,7 @@ QString caption(Display *display, Window window)
                            &after, &data) != Success ||
         !data)
         return {};
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(count));
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(count));
     XFree(data);
     return text;
 }

@@ -567,8 +567,9 @@ void tst_PreparedSteps::pictureNotReadyIsRaisedOnceDrawn()
     // What the view on show has drawn whenever the browser speaks.
     QList<QColor> drawn;
     const QObject scope;
-    for (const auto event : {&WebBrowser::NavigateComplete2, &WebBrowser::DownloadComplete})
-        connect(browser_, event, &scope, [this, &drawn] { drawn.append(centre()); });
+    const auto look = [this, seen = &drawn] { seen->append(centre()); };
+    connect(browser_, &WebBrowser::NavigateComplete2, &scope, look);
+    connect(browser_, &WebBrowser::DownloadComplete, &scope, look);
     QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
 
     browser_->Navigate(path(name));
@@ -598,13 +599,15 @@ void tst_PreparedSteps::stepOntoPictureGettingReadyWaitsForIt()
         if (view->page()->requestedUrl() == QUrl(url(u"b.png"_s)))
             getting = view;
     }
-    QVERIFY(getting);
+    if (!getting)
+        QFAIL("no view is getting b.png ready");
     // Counted from before the engine can have started the load.
     int starts = 0;
-    connect(getting->page(), &QWebEnginePage::loadingChanged, getting,
-            [&starts](const QWebEngineLoadingInfo &info) {
+    const QObject scope;
+    connect(getting->page(), &QWebEnginePage::loadingChanged, &scope,
+            [count = &starts](const QWebEngineLoadingInfo &info) {
                 if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-                    ++starts;
+                    ++*count;
             });
 
     EventLog log;
