@@ -113,9 +113,9 @@ void WebEngineBrowser::Navigate(const QString &address)
         loadCovered(url);
         return;
     }
-    // A guess that turned out wrong, or a picture not ready yet, must not
-    // slow the load that is wanted now: neither by loading on nor by being
-    // drawn again under it with every frame.
+    // A guess that turned out wrong must not slow the load that is wanted
+    // now: neither by loading on nor by being drawn again under it with
+    // every frame.
     if (covered_->isLoading())
         covered_->stop();
     cover(covered_);
