@@ -9,6 +9,7 @@
 #include "bench/heldrun.h"
 #include "bench/pictureset.h"
 #include "bench/resultlog.h"
+#include "bench/servedkeys.h"
 #include "bench/shownprobe.h"
 #include "bench/steprun.h"
 #include "platform/web/enginesetup.h"
@@ -66,6 +67,31 @@ int startup(QWebEngineView &view, const HarnessOptions &options)
     return 0;
 }
 
+// The view on whatever display Qt was given, left to the user's own keys for
+// a probe outside the process: Ctrl+O loads the options' picture, Space the
+// one after the last loaded. Tells the probe once about:blank has loaded,
+// having asked for the picture then already if the options say so.
+int serve(QWebEngineView &view, const PictureSet &set, const HarnessOptions &options)
+{
+    showFullSize(view);
+    if (!loadBlank(view, options))
+        return 1;
+    // On a real display the window manager sizes the window, as it does the
+    // program's; the engine has made the native window anew by now.
+    view.showMaximized();
+    int current = options.picture;
+    const auto load = [&](int picture) {
+        current = picture;
+        view.load(QUrl::fromLocalFile(set.path(picture)));
+    };
+    ServedKeys keys([&] { load((current + 1) % set.count()); }, [&] { load(options.picture); });
+    QApplication::instance()->installEventFilter(&keys);
+    if (options.openAtStart)
+        load(options.picture);
+    ResultLog::report(u"ready"_s, 1);
+    return QApplication::exec();
+}
+
 int pictures(QWebEngineView &view, const HarnessOptions &options)
 {
     const std::optional<PictureSet> set = PictureSet::forHarness(options);
@@ -73,6 +99,8 @@ int pictures(QWebEngineView &view, const HarnessOptions &options)
         ResultLog::fail(u"no pictures to show"_s);
         return 1;
     }
+    if (options.mode == u"serve")
+        return serve(view, *set, options);
     showFullSize(view);
     ShownProbe probe(&view);
     watchLoads(view, probe);
@@ -101,7 +129,8 @@ int main(int argc, char *argv[])
     QWebEngineView view;
     if (options.mode == u"startup")
         return startup(view, options);
-    if (QStringList{u"step"_s, u"dwell"_s, u"held"_s, u"first"_s}.contains(options.mode))
+    if (QStringList{u"step"_s, u"dwell"_s, u"held"_s, u"first"_s, u"serve"_s}.contains(
+            options.mode))
         return pictures(view, options);
     ResultLog::fail(u"unknown mode "_s + options.mode);
     return 2;

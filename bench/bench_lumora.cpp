@@ -122,6 +122,30 @@ int first(LumoraRig &rig, const PictureSet &set, const HarnessOptions &options)
     return FirstPictureRun(set, show, probe).run(options) ? 0 : 1;
 }
 
+// The program on whatever display Qt was given, left to the user's own keys
+// for a probe outside the process: Ctrl+O opens the options' picture, Space
+// steps on. Tells the probe once the starting page is named in the caption,
+// having opened the picture then already if the options ask for it.
+int serve(LumoraRig &rig, const PictureSet &set, const HarnessOptions &options)
+{
+    rig.answerOpen(set.path(options.picture));
+    if (!startAndWaitNamed(rig, options))
+        return 1;
+    if (options.openAtStart)
+        rig.open(set.path(options.picture));
+    // The menus and the address strip lie around the pictures, at margins of
+    // the window that its size does not change.
+    const QWidget *const surface = rig.surface();
+    const QRect drawn(surface->mapTo(&rig.window(), QPoint(0, 0)), surface->size());
+    const QRect window = rig.window().rect();
+    ResultLog::report(u"surface_left"_s, drawn.left() - window.left());
+    ResultLog::report(u"surface_top"_s, drawn.top() - window.top());
+    ResultLog::report(u"surface_right"_s, window.right() - drawn.right());
+    ResultLog::report(u"surface_bottom"_s, window.bottom() - drawn.bottom());
+    ResultLog::report(u"ready"_s, 1);
+    return QApplication::exec();
+}
+
 int pictures(LumoraRig &rig, const HarnessOptions &options)
 {
     const std::optional<PictureSet> set = PictureSet::forHarness(options);
@@ -135,6 +159,8 @@ int pictures(LumoraRig &rig, const HarnessOptions &options)
         return dwell(rig, *set, options);
     if (options.mode == u"held")
         return held(rig, *set, options);
+    if (options.mode == u"serve")
+        return serve(rig, *set, options);
     return first(rig, *set, options);
 }
 
@@ -151,7 +177,8 @@ int main(int argc, char *argv[])
     LumoraRig rig;
     if (options.mode == u"startup")
         return startup(rig, options);
-    if (QStringList{u"step"_s, u"dwell"_s, u"held"_s, u"first"_s}.contains(options.mode))
+    if (QStringList{u"step"_s, u"dwell"_s, u"held"_s, u"first"_s, u"serve"_s}.contains(
+            options.mode))
         return pictures(rig, options);
     if (options.mode == u"large")
         return LargeFolderRun(rig).run(options) ? 0 : 1;

@@ -48,6 +48,8 @@ HarnessOptions HarnessOptions::parse(int argc, char *argv[])
             options.picture = value.toInt();
         else if (name == u"viewer")
             options.viewer = value;
+        else if (name == u"open-at-start")
+            options.openAtStart = value == u"1";
     }
     return options;
 }

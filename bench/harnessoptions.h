@@ -5,7 +5,7 @@
 // What the runner asks of one harness process, passed as --name=value words.
 struct HarnessOptions
 {
-    QString mode;          // startup, step, dwell, held, first or large
+    QString mode; // startup, step, dwell, held, first, large, or serve: shown for a probe outside
     qint64 spawnNs = 0;    // BenchClock reading just before the process was started
     QString folder;        // the pictures, or the large folder
     QString pictureFolder; // with the large folder: the pictures, stepped through for comparison
@@ -22,7 +22,8 @@ struct HarnessOptions
     QString looks;     // the looks of photographs, written by the runner; none: made pictures
     int bursts = 0;    // with held: how many bursts of keys
     int picture = 0;   // with first: the picture opened
-    QString viewer;    // for the X server's harness: qimgv, or floor for the ideal viewer
+    QString viewer; // for the X server's harness: qimgv, floor (the ideal viewer), lumora or bare
+    bool openAtStart = false; // with serve: opens the picture as soon as the window is ready
 
     static HarnessOptions parse(int argc, char *argv[]);
 };

@@ -30,6 +30,8 @@ public:
     void start();
     // File > Open, answering the dialog with path.
     void open(const QString &path);
+    // How the Open dialog answers when the user's own key or click opens it.
+    void answerOpen(const QString &path) { dialogs_.answerOpen(path); }
     // A typed Space, delivered where the keyboard focus is.
     void pressSpace();
     // A typed Backspace, delivered likewise.

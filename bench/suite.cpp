@@ -78,6 +78,8 @@ bool Suite::run()
 {
     if (!makeFixtures())
         return false;
+    if (options_.outsideOnly)
+        return runPhotos();
     const QString lumora = options_.harnessDir + u"/bench_lumora"_s;
     const QString bare = options_.harnessDir + u"/bench_bare"_s;
 
@@ -136,7 +138,9 @@ QList<PhotoCorpus::Set> Suite::photoSetsRun() const
 {
     QList<PhotoCorpus::Set> run;
     for (const PhotoCorpus::Set &set : photos_.sets()) {
-        if (set.missing.isEmpty() && run.size() < options_.photoKinds)
+        const bool chosen = options_.photoSet.isEmpty() ? run.size() < options_.photoKinds
+                                                        : set.key == options_.photoSet;
+        if (set.missing.isEmpty() && chosen)
             run.append(set);
     }
     return run;
@@ -145,13 +149,18 @@ QList<PhotoCorpus::Set> Suite::photoSetsRun() const
 bool Suite::runPhotos()
 {
     bool ok = true;
-    for (const PhotoCorpus::Set &set : photoSetsRun())
+    for (const PhotoCorpus::Set &set : photoSetsRun()) {
         ok = runPhotoSet(set) && ok;
+        if (!options_.outsideOnly)
+            ok = runOutside(set) && ok;
+    }
     return ok;
 }
 
 bool Suite::runPhotoSet(const PhotoCorpus::Set &set)
 {
+    if (options_.outsideOnly)
+        return runOutside(set);
     const QString lumora = options_.harnessDir + u"/bench_lumora"_s;
     const QString bare = options_.harnessDir + u"/bench_bare"_s;
     const QString x11 = options_.harnessDir + u"/bench_x11"_s;
@@ -194,6 +203,40 @@ bool Suite::runPhotoSet(const PhotoCorpus::Set &set)
         ok = runHarness(lumora, first, lumora_) && ok;
         if (native)
             ok = runHarness(x11, QStringList(first) << u"--viewer=qimgv"_s, native_) && ok;
+    }
+    return ok;
+}
+
+bool Suite::runOutside(const PhotoCorpus::Set &set)
+{
+    if (!floorNote().isEmpty())
+        return true;
+    const QString x11 = options_.harnessDir + u"/bench_x11"_s;
+    const bool native = nativeViewerNote().isEmpty();
+    const QStringList pictures{u"--folder="_s + set.folder, u"--looks="_s + set.looksFile,
+                               u"--pictures=%1"_s.arg(set.count)};
+    bool ok = true;
+    // Interleaved, so that what else runs on the machine falls on all alike.
+    for (int r = 0; r < options_.firstRuns; ++r) {
+        const QString picture = u"--picture=%1"_s.arg(r % set.count);
+        const QStringList open =
+            QStringList{u"--mode=open"_s, u"--figure="_s + set.key + u"_open"_s, picture}
+            << pictures;
+        const QStringList start =
+            QStringList{u"--mode=first"_s, u"--figure="_s + set.key + u"_start"_s, picture}
+            << pictures;
+        const QStringList skim =
+            QStringList{u"--mode=dwell"_s, u"--figure="_s + set.key + u"_skim"_s,
+                        u"--dwell-ms=%1"_s.arg(options_.skimDwellMs),
+                        u"--timed-steps=%1"_s.arg(std::min(options_.photoSteps, set.count - 1))}
+            << pictures;
+        for (const QStringList &arguments : {open, start, skim}) {
+            ok = runHarness(x11, QStringList(arguments) << u"--viewer=bare"_s, bareOutside_) && ok;
+            ok = runHarness(x11, QStringList(arguments) << u"--viewer=lumora"_s, lumoraOutside_) &&
+                 ok;
+            if (native && arguments.first() != u"--mode=open")
+                ok = runHarness(x11, QStringList(arguments) << u"--viewer=qimgv"_s, native_) && ok;
+        }
     }
     return ok;
 }
@@ -254,6 +297,13 @@ bool Suite::runHarness(const QString &program, const QStringList &arguments, Res
 
 void Suite::fill(ReportTable &table) const
 {
+    if (options_.outsideOnly) {
+        for (const PhotoCorpus::Set &set : photoSetsRun())
+            fillOutside(table, set);
+        if (!floorNote().isEmpty())
+            table.addNote(u"outside the process: "_s + floorNote());
+        return;
+    }
     const QString files = QLocale::c().toString(options_.files);
     const QString steps = QLocale::c().toString(options_.steps);
     table.addRatio(u"start-up (ms)"_s, lumora_.figure(u"startup_ms"_s), u"bare view"_s,
@@ -394,8 +444,57 @@ void Suite::fillPhotos(ReportTable &table) const
                           .arg(caption.count()) +
                       skipped + u')');
     }
+    for (const PhotoCorpus::Set &set : photoSetsRun())
+        fillOutside(table, set);
     if (!native.isEmpty())
         table.addNote(u"qimgv on the photographs: "_s + native);
     if (!floor.isEmpty())
-        table.addNote(u"ideal viewer: "_s + floor);
+        table.addNote(u"ideal viewer, and the runs from outside: "_s + floor);
+}
+
+void Suite::fillOutside(ReportTable &table, const PhotoCorpus::Set &set) const
+{
+    if (!floorNote().isEmpty())
+        return;
+    const bool native = nativeViewerNote().isEmpty();
+    const auto lumora = [&](const QString &figure) {
+        return lumoraOutside_.figure(set.key + figure);
+    };
+    const auto bare = [&](const QString &figure) { return bareOutside_.figure(set.key + figure); };
+    const auto qimgv = [&](const QString &figure) { return native_.figure(set.key + figure); };
+    const QString open = set.label + u", first after Open, outside (ms)"_s;
+    const QString start = set.label + u", first from start, outside (ms)"_s;
+    const QString skim =
+        u"%1, Space after %2 s, outside (ms)"_s.arg(set.label).arg(options_.skimDwellMs / 1000.0);
+    table.addRatio(open, lumora(u"_open_ms"_s), u"bare view"_s, bare(u"_open_ms"_s), 0, 0);
+    table.addRatio(start, lumora(u"_start_ms"_s), u"bare view"_s, bare(u"_start_ms"_s), 0, 0);
+    table.addRatio(skim, lumora(u"_skim_ms"_s), u"bare view"_s, bare(u"_skim_ms"_s), 1.0, 0);
+    if (native) {
+        table.addRatio(open, lumora(u"_open_ms"_s), u"qimgv from its start"_s,
+                       qimgv(u"_start_ms"_s), 1.0, 0);
+        table.addRatio(start, lumora(u"_start_ms"_s), u"qimgv from its start"_s,
+                       qimgv(u"_start_ms"_s), 1.0, 0);
+        table.addRatio(skim, lumora(u"_skim_ms"_s), u"qimgv"_s, qimgv(u"_skim_ms"_s), 1.0, 0);
+    }
+    const auto count = [](const Samples &samples) {
+        return int(std::count_if(samples.values().cbegin(), samples.values().cend(),
+                                 [](double value) { return value > 0; }));
+    };
+    const auto inPart = [&](const Samples &samples) {
+        return u"%1 of %2"_s.arg(count(samples)).arg(samples.count());
+    };
+    for (const QString &figure : {u"_open"_s, u"_start"_s}) {
+        QString note = u"%1, first %2, outside: seen drawn in part in %3 runs (bare view: %4"_s.arg(
+            set.label, figure == u"_open" ? u"after Open"_s : u"from start"_s,
+            inPart(lumora(figure + u"_banded"_s)), inPart(bare(figure + u"_banded"_s)));
+        if (native && figure == u"_start")
+            note += u", qimgv: "_s + inPart(qimgv(figure + u"_banded"_s));
+        table.addNote(note + u')');
+        const Samples lag = lumora(figure + u"_caption_lag_ms"_s);
+        table.addNote(u"%1, first %2, outside: the caption named the file before its picture "
+                      u"was whole in %3 runs; it named it a median %4 ms after"_s.arg(
+                          set.label, figure == u"_open" ? u"after Open"_s : u"from start"_s,
+                          inPart(lumora(figure + u"_caption_early"_s)),
+                          QString::number(lag.median(), 'f', 1)));
+    }
 }

@@ -34,6 +34,10 @@ private:
     // where they can run, the native and the ideal viewer.
     bool runPhotos();
     bool runPhotoSet(const PhotoCorpus::Set &set);
+    // The same photographs timed from outside on the X display: the program
+    // and the bare view served there, each started anew, beside qimgv.
+    bool runOutside(const PhotoCorpus::Set &set);
+    void fillOutside(ReportTable &table, const PhotoCorpus::Set &set) const;
     // The photograph sets the runs take: as many as the options ask for, of
     // those that could be made.
     QList<PhotoCorpus::Set> photoSetsRun() const;
@@ -56,6 +60,8 @@ private:
     ResultLog bare_;
     ResultLog native_;
     ResultLog floor_;
+    ResultLog lumoraOutside_;
+    ResultLog bareOutside_;
     PhotoCorpus photos_;
     QStringList failures_;
 };

@@ -38,12 +38,15 @@ SuiteOptions SuiteOptions::smoke()
 SuiteOptions SuiteOptions::parse(const QStringList &arguments)
 {
     SuiteOptions options = arguments.contains(u"--smoke"_s) ? smoke() : SuiteOptions();
+    options.outsideOnly = arguments.contains(u"--outside"_s);
     for (const QString &word : arguments) {
         const qsizetype equals = word.indexOf(u'=');
         if (equals < 0)
             continue;
         const QString name = word.left(equals);
         const int value = word.mid(equals + 1).toInt();
+        if (name == u"--photos")
+            options.photoSet = word.mid(equals + 1);
         if (name == u"--startup-runs")
             options.startupRuns = value;
         else if (name == u"--step-runs")
@@ -54,6 +57,8 @@ SuiteOptions SuiteOptions::parse(const QStringList &arguments)
             options.files = value;
         else if (name == u"--large-repeat")
             options.largeRepeat = value;
+        else if (name == u"--first-runs")
+            options.firstRuns = value;
     }
     return options;
 }

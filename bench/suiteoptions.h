@@ -37,10 +37,17 @@ struct SuiteOptions
     int heldBursts = 3;
     int heldDwellMs = 1000;
     int firstRuns = 3;
+    // Only the runs timed from outside on the X display: the program and the
+    // bare view served there beside qimgv, on the photographs.
+    bool outsideOnly = false;
+    // The one kind of photograph run, by its key (jpeg4096, png4096,
+    // png1080); empty: as many kinds as photoKinds says.
+    QString photoSet;
     QString harnessDir;
 
     static SuiteOptions smoke();
-    // Reads --smoke, --startup-runs=, --step-runs=, --steps=, --files= and
-    // --large-repeat= from the runner's own arguments.
+    // Reads --smoke, --startup-runs=, --step-runs=, --steps=, --files=,
+    // --large-repeat=, --first-runs=, --outside and --photos=KEY from the
+    // runner's own arguments.
     static SuiteOptions parse(const QStringList &arguments);
 };

@@ -25,6 +25,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
 
     replayTimer_.setSingleShot(true);
     connect(&replayTimer_, &QTimer::timeout, this, &WebEngineBrowser::advanceReplay);
+    connect(&firstDraw_, &FirstDraw::drawn, this, &WebEngineBrowser::onCoveredDrawn);
 }
 
 WebEngineBrowser::~WebEngineBrowser()
@@ -108,9 +109,13 @@ void WebEngineBrowser::Navigate(const QString &address)
         raise(behind_);
         return;
     }
-    // A guess that turned out wrong, or a picture not ready yet, must not
-    // slow the load that is wanted now: neither by loading on nor by being
-    // drawn again under it with every frame.
+    if (PictureFile::isPicture(PictureFile::localPath(url))) {
+        loadCovered(url);
+        return;
+    }
+    // A guess that turned out wrong must not slow the load that is wanted
+    // now: neither by loading on nor by being drawn again under it with
+    // every frame.
     if (covered_->isLoading())
         covered_->stop();
     cover(covered_);
@@ -120,8 +125,41 @@ void WebEngineBrowser::Navigate(const QString &address)
     shown_->load(url);
 }
 
+void WebEngineBrowser::loadCovered(const QUrl &url)
+{
+    // Loaded in the view on show, a picture is drawn band by band as its
+    // file arrives; loaded covered, it is raised once drawn whole, and the
+    // events follow the raise as they follow a prepared step's.
+    replay_ = Replay::Loading;
+    awaitingTitle_ = false;
+    shown_->stop();
+    // The picture behind is now two steps back, where no step back leads.
+    renew(behind_);
+    // A step onto the picture being got ready waits for it: the work is
+    // half done already.
+    if (covered_->isLoading(url))
+        return;
+    // A load given up for this one leaves little behind; a page that has
+    // loaded another picture goes with its renderer.
+    if (covered_->isLoading())
+        covered_->stop();
+    else
+        renew(covered_);
+    cover(covered_);
+    covered_->load(url);
+}
+
+void WebEngineBrowser::onCoveredDrawn()
+{
+    if (replay_ == Replay::Loading)
+        raise(covered_);
+}
+
 void WebEngineBrowser::Prepare(const QString &address)
 {
+    // The covered view is busy with the picture asked for now.
+    if (replay_ == Replay::Loading)
+        return;
     const QUrl url = urlFromAddress(address);
     if (url == shown_->view()->url() || covered_->isLoading(url))
         return;
@@ -162,6 +200,12 @@ void WebEngineBrowser::renew(WebEnginePane *&pane)
 
 void WebEngineBrowser::onPreparedLoaded()
 {
+    if (replay_ == Replay::Loading) {
+        // Drawn under the view on show, then raised.
+        showCovered();
+        firstDraw_.watch(covered_->view());
+        return;
+    }
     if (covered_->holds(covered_->requested()) && !covered_->showsNotShown())
         showCovered();
 }
@@ -202,6 +246,10 @@ void WebEngineBrowser::raise(WebEnginePane *pane)
     previous->stop();
     cover(covered_);
     cover(behind_);
+    // Only a picture is worth keeping for a step back; a starting page or
+    // any other page left goes with its renderer.
+    if (!PictureFile::isPicture(PictureFile::localPath(behind_->requested())))
+        renew(behind_);
 
     awaitingTitle_ = false;
     replay_ = Replay::Pending;
@@ -234,6 +282,7 @@ void WebEngineBrowser::advanceReplay()
 void WebEngineBrowser::cancelReplay()
 {
     replayTimer_.stop();
+    firstDraw_.cancel();
     replay_ = Replay::None;
 }
 
@@ -246,6 +295,7 @@ QString WebEngineBrowser::LocationName() const
         return shown_->commitName();
     case Replay::Finishing:
         return shown_->finishName();
+    case Replay::Loading:
     case Replay::None:
         break;
     }
@@ -261,7 +311,7 @@ QString WebEngineBrowser::LocationURL() const
 
 bool WebEngineBrowser::Busy() const
 {
-    if (replay_ == Replay::Pending || replay_ == Replay::Committed)
+    if (replay_ == Replay::Loading || replay_ == Replay::Pending || replay_ == Replay::Committed)
         return true;
     switch (shown_->state()) {
     case WebEnginePane::Load::Requested:

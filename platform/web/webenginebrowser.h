@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/web/firstdraw.h"
 #include "platform/web/webbrowser.h"
 
 #include <QElapsedTimer>
@@ -20,7 +21,9 @@ class WebEnginePane;
 // keeps, out of sight, the picture shown before the last step. When Navigate
 // asks for exactly one of those pictures and its file is unchanged, that
 // view is raised instead of loading anew, and the two events follow with the
-// same names and addresses an ordinary load would have given.
+// same names and addresses an ordinary load would have given. A picture that
+// is not ready yet is loaded in the covered view too, and raised the same way
+// once drawn, so that it is never seen drawn in part.
 class WebEngineBrowser : public WebBrowser
 {
     Q_OBJECT
@@ -57,6 +60,8 @@ private:
     enum class Replay
     {
         None,
+        // The covered view loads the picture asked for, to be raised once drawn.
+        Loading,
         Pending,
         Committed,
         Finishing
@@ -67,6 +72,9 @@ private:
     // Puts a fresh view in the place of one that has shown or loaded a page.
     void renew(WebEnginePane *&pane);
     void showCovered();
+    // Has the covered view get the picture at url ready and raises it then.
+    void loadCovered(const QUrl &url);
+    void onCoveredDrawn();
     // Puts a view that holds the address asked for on show.
     void raise(WebEnginePane *pane);
     void advanceReplay();
@@ -90,6 +98,7 @@ private:
 
     Replay replay_ = Replay::None;
     QTimer replayTimer_;
+    FirstDraw firstDraw_;
     QString previousName_;
     QString previousUrl_;
 };

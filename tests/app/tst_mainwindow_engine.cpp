@@ -262,8 +262,14 @@ void tst_MainWindowEngine::preparedSpaceLooksLikeAnOrdinaryOne()
                                 QFileDevice::FileModificationTime));
     changed.close();
     QWebEngineView *const before = browser()->view();
+    QWebEngineView *const ready =
+        preparedView(*browser(), QUrl::fromLocalFile(path(u"p2.png"_s)).toString());
+    QVERIFY(ready);
     const QStringList ordinary = captionsOfSpace();
-    QCOMPARE(browser()->view(), before);
+    // Not the view that had got the file ready: a page of its own read it again.
+    QVERIFY(browser()->view() != ready);
+    QVERIFY(browser()->view() != before);
+    QWebEngineView *const shownSecond = browser()->view();
     QCOMPARE(ordinary, (QStringList{u"Working..."_s, u"p2.png"_s, u"p2.png (70×20)"_s}));
     const QString second = QUrl::fromLocalFile(path(u"p2.png"_s)).toString();
     QCOMPARE(window_->addressBox()->currentText(), second);
@@ -272,7 +278,7 @@ void tst_MainWindowEngine::preparedSpaceLooksLikeAnOrdinaryOne()
     QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"p3.png"_s), 20000);
     const qsizetype entries = window_->history().entries().size();
     const QStringList prepared = captionsOfSpace();
-    QVERIFY(browser()->view() != before);
+    QVERIFY(browser()->view() != shownSecond);
     QCOMPARE(prepared, (QStringList{u"Working..."_s, u"p3.png"_s, u"p3.png (70×20)"_s}));
     const QString third = QUrl::fromLocalFile(path(u"p3.png"_s)).toString();
     QCOMPARE(window_->addressBox()->currentText(), third);

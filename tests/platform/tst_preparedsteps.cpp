@@ -62,6 +62,10 @@ private Q_SLOTS:
     void changedFileLeftBehindIsShownAnew();
     void usedPageGoesWithItsRenderer();
     void pageLeftBehindGoesWithAnOrdinaryStep();
+    void pictureNotReadyIsRaisedOnceDrawn_data();
+    void pictureNotReadyIsRaisedOnceDrawn();
+    void stepOntoPictureGettingReadyWaitsForIt();
+    void pageLeftForAPictureGoesWithItsRenderer();
 
 private:
     QString path(const QString &name) const { return dir_.filePath(name); }
@@ -535,6 +539,103 @@ void tst_PreparedSteps::pageLeftBehindGoesWithAnOrdinaryStep()
     QTRY_VERIFY_WITH_TIMEOUT(left.isNull(), LoadMs);
     QTRY_VERIFY_WITH_TIMEOUT(kill(pid_t(renderer), 0) != 0, LoadMs);
     QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::blue), LoadMs);
+}
+
+void tst_PreparedSteps::pictureNotReadyIsRaisedOnceDrawn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("picture");
+
+    QTest::newRow("picture") << u"d.png"_s << true;
+    QTest::newRow("page") << u"d.html"_s << false;
+}
+
+void tst_PreparedSteps::pictureNotReadyIsRaisedOnceDrawn()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, picture);
+    if (picture) {
+        writePicture(name, Qt::yellow);
+    } else {
+        QFile page(path(name));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<!doctype html><title>page</title><p>text");
+        page.close();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::red), LoadMs);
+    QWebEngineView *const before = browser_->view();
+    // What the view on show has drawn whenever the browser speaks.
+    QList<QColor> drawn;
+    const QObject scope;
+    const auto look = [this, seen = &drawn] { seen->append(centre()); };
+    connect(browser_, &WebBrowser::NavigateComplete2, &scope, look);
+    connect(browser_, &WebBrowser::DownloadComplete, &scope, look);
+    QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
+
+    browser_->Navigate(path(name));
+    // Nothing is raised before it is drawn, so the picture on show stays.
+    QCOMPARE(browser_->view(), before);
+    QVERIFY(browser_->Busy());
+    QVERIFY(done.wait(LoadMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
+    QCOMPARE(browser_->LocationURL(), url(name));
+    if (!picture) {
+        // A page loads where it is shown, as it always did.
+        QCOMPARE(browser_->view(), before);
+        return;
+    }
+    QVERIFY(browser_->view() != before);
+    // Already drawn when it was raised: the events never name a picture
+    // that is not on the screen yet.
+    QCOMPARE(drawn, QList<QColor>({QColor(Qt::yellow), QColor(Qt::yellow)}));
+    QCOMPARE(browser_->LocationName(), name + u" (64×48)"_s);
+}
+
+void tst_PreparedSteps::stepOntoPictureGettingReadyWaitsForIt()
+{
+    browser_->Prepare(path(u"b.png"_s));
+    QWebEngineView *getting = nullptr;
+    for (QWebEngineView *view : otherViews()) {
+        if (view->page()->requestedUrl() == QUrl(url(u"b.png"_s)))
+            getting = view;
+    }
+    if (!getting)
+        QFAIL("no view is getting b.png ready");
+    // Counted from before the engine can have started the load.
+    int starts = 0;
+    const QObject scope;
+    connect(getting->page(), &QWebEnginePage::loadingChanged, &scope,
+            [count = &starts](const QWebEngineLoadingInfo &info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                    ++*count;
+            });
+
+    EventLog log;
+    navigateAndLog(path(u"b.png"_s), log);
+    QCOMPARE(browser_->view(), getting);
+    QCOMPARE(starts, 1);
+    QCOMPARE(log.early, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::green), LoadMs);
+}
+
+void tst_PreparedSteps::pageLeftForAPictureGoesWithItsRenderer()
+{
+    QFile page(path(u"d.html"_s));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<!doctype html><title>page</title><p>text");
+    page.close();
+    show(u"d.html"_s);
+    const QPointer<QWebEnginePage> left = browser_->view()->page();
+    const qint64 renderer = left->renderProcessPid();
+    QVERIFY(renderer > 0);
+
+    // Only a picture is kept for a step back.
+    EventLog log;
+    navigateAndLog(path(u"b.png"_s), log);
+    QTRY_VERIFY_WITH_TIMEOUT(left.isNull(), LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(kill(pid_t(renderer), 0) != 0, LoadMs);
+    QCOMPARE(otherViews().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::green), LoadMs);
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_PreparedSteps)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRgb>
+#include <QTimer>
+
+class QImage;
+class QWebEngineView;
+
+// Tells when a view that was just shown has drawn its picture. The engine
+// paints a view's page into the widget that stands in for it, and after a
+// show its first frames are empty, the page's background alone, while the
+// picture is decoded; then its parts may come in a few frames. The picture
+// is drawn once a frame is no longer of one colour at points spread over it
+// and a second look a moment later finds the same colours there. A picture
+// of one colour throughout, or a page that never paints, counts as drawn
+// after a bound.
+class FirstDraw : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FirstDraw(QObject *parent = nullptr);
+
+    // The longest a view is waited for.
+    static constexpr int BoundMs = 1500;
+    // How long after a frame with a picture in it the second look comes.
+    static constexpr int SettleMs = 40;
+
+    // Starts watching view, shown from now on; any earlier watch ends.
+    void watch(QWebEngineView *view);
+    void cancel();
+    bool watching() const { return watching_; }
+
+    // The colours of a frame at the points looked at.
+    static QList<QRgb> samples(const QImage &frame);
+    // Whether the samples of a frame hold more than one colour.
+    static bool isDrawn(const QList<QRgb> &samples);
+    // Whether two frames' samples show the same colours.
+    static bool same(const QList<QRgb> &a, const QList<QRgb> &b);
+
+Q_SIGNALS:
+    void drawn();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void look();
+    void finish();
+
+    QPointer<QWidget> surface_;
+    QTimer bound_;
+    QTimer settle_;
+    QList<QRgb> last_;
+    bool watching_ = false;
+    bool looking_ = false;
+};
