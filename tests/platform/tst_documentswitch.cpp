@@ -107,9 +107,10 @@ void tst_DocumentSwitch::showChurningPage()
     page_->load(fileUrl(u"plain.html"_s));
     QVERIFY(finished.wait(LoadMs));
     runScript(page_, u"localStorage.clear()"_s);
+    // Frames that churn for good may keep the page from ever finishing its
+    // load: it is on show once its title is.
     page_->load(fileUrl(u"index.html"_s));
-    QVERIFY(finished.wait(LoadMs));
-    QCOMPARE(page_->title(), u"disk"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(page_->title(), u"disk"_s, LoadMs);
 }
 
 QString tst_DocumentSwitch::marks()
