@@ -24,8 +24,10 @@ class FirstDraw : public QObject
 public:
     explicit FirstDraw(QObject *parent = nullptr);
 
-    // The longest a view is waited for.
-    static constexpr int BoundMs = 1500;
+    // The longest a view is waited for: long enough for a busy machine's
+    // engine to draw any picture that is not of one colour, so that only
+    // such a picture, or a page that never paints, is raised on it.
+    static constexpr int BoundMs = 4000;
     // How long after a frame with a picture in it the second look comes.
     static constexpr int SettleMs = 40;
 
