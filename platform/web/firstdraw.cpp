@@ -26,7 +26,7 @@ FirstDraw::FirstDraw(QObject *parent) : QObject(parent)
 {
     bound_.setSingleShot(true);
     bound_.setInterval(BoundMs);
-    connect(&bound_, &QTimer::timeout, this, &FirstDraw::finish);
+    connect(&bound_, &QTimer::timeout, this, &FirstDraw::onBound);
     settle_.setSingleShot(true);
     settle_.setInterval(SettleMs);
     connect(&settle_, &QTimer::timeout, this, &FirstDraw::look);
@@ -41,7 +41,17 @@ void FirstDraw::watch(QWebEngineView *view)
     surface_ = view->focusProxy();
     if (surface_)
         surface_->installEventFilter(this);
-    bound_.start();
+    bound_.start(BoundMs);
+}
+
+void FirstDraw::onBound()
+{
+    if (watching_ && surface_ && bound_.interval() == BoundMs &&
+        isBackgroundAlone(samples(surface_->grab().toImage()))) {
+        bound_.start(DecodingBoundMs - BoundMs);
+        return;
+    }
+    finish();
 }
 
 void FirstDraw::cancel()
@@ -71,6 +81,13 @@ bool FirstDraw::isDrawn(const QList<QRgb> &samples)
 {
     return std::any_of(samples.cbegin(), samples.cend(),
                        [&](QRgb colour) { return !sameColour(colour, samples.constFirst()); });
+}
+
+bool FirstDraw::isBackgroundAlone(const QList<QRgb> &samples)
+{
+    return !samples.isEmpty() && std::all_of(samples.cbegin(), samples.cend(), [](QRgb colour) {
+        return sameColour(colour, PictureBackground);
+    });
 }
 
 bool FirstDraw::same(const QList<QRgb> &a, const QList<QRgb> &b)

@@ -24,10 +24,15 @@ class FirstDraw : public QObject
 public:
     explicit FirstDraw(QObject *parent = nullptr);
 
-    // The longest a view is waited for: long enough for a busy machine's
-    // engine to draw any picture that is not of one colour, so that only
-    // such a picture, or a page that never paints, is raised on it.
-    static constexpr int BoundMs = 4000;
+    // The longest a view is waited for, which only a picture of one colour
+    // or a page that never paints waits out.
+    static constexpr int BoundMs = 1500;
+    // The longest for a view that shows the picture page's background
+    // alone: the engine has laid the page out and is still decoding, which
+    // on a busy machine takes longer.
+    static constexpr int DecodingBoundMs = 4000;
+    // The background of the engine's page for a picture.
+    static constexpr QRgb PictureBackground = 0xff0e0e0e;
     // How long after a frame with a picture in it the second look comes.
     static constexpr int SettleMs = 40;
 
@@ -40,6 +45,9 @@ public:
     static QList<QRgb> samples(const QImage &frame);
     // Whether the samples of a frame hold more than one colour.
     static bool isDrawn(const QList<QRgb> &samples);
+    // Whether the samples show the picture page's background and nothing
+    // else.
+    static bool isBackgroundAlone(const QList<QRgb> &samples);
     // Whether two frames' samples show the same colours.
     static bool same(const QList<QRgb> &a, const QList<QRgb> &b);
 
@@ -51,6 +59,7 @@ protected:
 
 private:
     void look();
+    void onBound();
     void finish();
 
     QPointer<QWidget> surface_;

@@ -24,6 +24,9 @@ void tst_FirstDraw::frameCarriesAPicture_data()
 {
     QTest::addColumn<QImage>("frame");
     QTest::addColumn<bool>("drawn");
+    // Whether the engine is still decoding: it has drawn its page for a
+    // picture, and the picture not yet, so the view is waited for longer.
+    QTest::addColumn<bool>("decoding");
 
     QImage background(320, 240, QImage::Format_RGB32);
     background.fill(QColor(14, 14, 14));
@@ -36,18 +39,24 @@ void tst_FirstDraw::frameCarriesAPicture_data()
     filled.fill(Qt::yellow);
     QPainter(&filled).fillRect(QRect(0, 0, 320, 120), Qt::blue);
 
-    QTest::newRow("no frame yet") << QImage() << false;
-    QTest::newRow("background alone") << background << false;
-    QTest::newRow("background, colours within a few steps") << speckled << false;
-    QTest::newRow("picture on the background") << picture << true;
-    QTest::newRow("picture filling the frame") << filled << true;
+    QImage uniform(320, 240, QImage::Format_RGB32);
+    uniform.fill(QColor(90, 140, 220));
+
+    QTest::newRow("no frame yet") << QImage() << false << false;
+    QTest::newRow("background alone") << background << false << true;
+    QTest::newRow("background, colours within a few steps") << speckled << false << true;
+    QTest::newRow("picture on the background") << picture << true << false;
+    QTest::newRow("picture filling the frame") << filled << true << false;
+    QTest::newRow("picture of one colour filling the frame") << uniform << false << false;
 }
 
 void tst_FirstDraw::frameCarriesAPicture()
 {
     QFETCH(QImage, frame);
     QFETCH(bool, drawn);
+    QFETCH(bool, decoding);
     QCOMPARE(FirstDraw::isDrawn(FirstDraw::samples(frame)), drawn);
+    QCOMPARE(FirstDraw::isBackgroundAlone(FirstDraw::samples(frame)), decoding);
 }
 
 void tst_FirstDraw::partsStillComingAreTold_data()
