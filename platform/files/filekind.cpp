@@ -3,6 +3,8 @@
 #include "platform/files/picturefile.h"
 
 #include <QByteArray>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -31,6 +33,16 @@ bool isFolder(const QUrl &url)
 {
     const std::optional<mode_t> mode = modeOf(url);
     return mode && S_ISDIR(*mode);
+}
+
+QByteArray realPath(const QUrl &url)
+{
+    const QByteArray path = PictureFile::localPath(url);
+    if (path.isEmpty())
+        return {};
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.constData(), nullptr),
+                                                           &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
 }
 
 } // namespace FileKind

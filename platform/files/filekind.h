@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 class QUrl;
 
 // What a file: address names on the disk, decided from the bytes of its path
@@ -14,5 +16,9 @@ bool isSpecial(const QUrl &url);
 
 // A folder.
 bool isFolder(const QUrl &url);
+
+// Where the file really lies, every link on its way resolved; empty for one
+// that is not there.
+QByteArray realPath(const QUrl &url);
 
 } // namespace FileKind

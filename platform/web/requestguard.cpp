@@ -1,13 +1,10 @@
 #include "platform/web/requestguard.h"
 
 #include "platform/files/filekind.h"
-#include "platform/files/picturefile.h"
 #include "platform/web/transformcheck.h"
 
 #include <QByteArray>
 #include <QUrl>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -44,26 +41,14 @@ bool displaysPage(QWebEngineUrlRequestInfo::ResourceType type)
     }
 }
 
-// Where a file really is, every link on its way resolved; empty for a file
-// that is not there.
-QByteArray realPath(const QUrl &url)
-{
-    const QByteArray path = PictureFile::localPath(url);
-    if (path.isEmpty())
-        return {};
-    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.constData(), nullptr),
-                                                           &std::free);
-    return real ? QByteArray(real.get()) : QByteArray();
-}
-
 // Files that really lie in the folder of the page, or below it. A link in
 // the folder may lead anywhere on the disk, so both sides are judged by where
 // they really are; a page the user stepped onto through a link is judged by
 // the folder it really lies in.
 bool isInFolderOf(const QUrl &page, const QUrl &request)
 {
-    const QByteArray document = realPath(page);
-    const QByteArray file = realPath(request);
+    const QByteArray document = FileKind::realPath(page);
+    const QByteArray file = FileKind::realPath(request);
     if (document.isEmpty() || file.isEmpty())
         return false;
     return file.startsWith(document.left(document.lastIndexOf('/') + 1));

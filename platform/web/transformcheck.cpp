@@ -1,6 +1,6 @@
 #include "platform/web/transformcheck.h"
 
-#include "platform/files/picturefile.h"
+#include "platform/files/filekind.h"
 #include "platform/files/regularfile.h"
 #include "platform/files/systemcalls.h"
 
@@ -8,8 +8,6 @@
 #include <QUrl>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -113,15 +111,6 @@ bool namesPlainCss(QByteArrayView data)
     return type.isEmpty() || type == "text/css";
 }
 
-// Where a file really lies, every link resolved; empty for one that is not
-// there.
-QByteArray realPath(const QByteArray &path)
-{
-    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.constData(), nullptr),
-                                                           &std::free);
-    return real ? QByteArray(real.get()) : QByteArray();
-}
-
 // Up to limit bytes of a regular file, or nothing when it cannot be read;
 // one more byte than the limit tells that the file is larger.
 std::optional<QByteArray> readFile(const QByteArray &path, qsizetype limit)
@@ -165,10 +154,7 @@ std::optional<QByteArray> contentOf(const QUrl &url, qsizetype limit)
 {
     if (url.scheme() == QLatin1String("data"))
         return dataContent(url);
-    const QByteArray path = PictureFile::localPath(url);
-    if (path.isEmpty())
-        return std::nullopt;
-    const QByteArray real = realPath(path);
+    const QByteArray real = FileKind::realPath(url);
     if (real.isEmpty())
         return std::nullopt;
     return readFile(real, limit);
