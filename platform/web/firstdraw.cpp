@@ -1,5 +1,7 @@
 #include "platform/web/firstdraw.h"
 
+#include "platform/web/picturepage.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QWebEngineView>
@@ -86,7 +88,7 @@ bool FirstDraw::isDrawn(const QList<QRgb> &samples)
 bool FirstDraw::isBackgroundAlone(const QList<QRgb> &samples)
 {
     return !samples.isEmpty() && std::all_of(samples.cbegin(), samples.cend(), [](QRgb colour) {
-        return sameColour(colour, PictureBackground);
+        return sameColour(colour, PicturePage::Background);
     });
 }
 

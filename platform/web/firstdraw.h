@@ -31,8 +31,6 @@ public:
     // alone: the engine has laid the page out and is still decoding, which
     // on a busy machine takes longer.
     static constexpr int DecodingBoundMs = 4000;
-    // The background of the engine's page for a picture.
-    static constexpr QRgb PictureBackground = 0xff0e0e0e;
     // How long after a frame with a picture in it the second look comes.
     static constexpr int SettleMs = 40;
 

@@ -41,5 +41,20 @@ void ViewStack::setShown(QWidget *view)
 {
     shown_ = view;
     view->raise();
+    if (overlay_)
+        overlay_->raise();
     setFocusProxy(view);
+}
+
+void ViewStack::setOverlay(QWidget *overlay)
+{
+    overlay_ = overlay;
+    overlay->raise();
+}
+
+void ViewStack::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (overlay_)
+        overlay_->hide();
 }

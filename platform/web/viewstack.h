@@ -20,6 +20,10 @@ public:
     // others and the stack's focus proxy.
     void setShown(QWidget *view);
     QWidget *shown() const { return shown_; }
+    // A widget kept over every view, wherever shown; it covers the stack
+    // when it shows itself, and a resize of the stack, which lays the views
+    // out anew, puts it away.
+    void setOverlay(QWidget *overlay);
 
     // Gives the keys to the view on show where the window has them inside
     // the stack but not in that view (in a view no longer on show, or in a
@@ -27,8 +31,12 @@ public:
     // all. Keys the user put anywhere else in the window stay there.
     void reclaimFocus();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     static QAccessibleInterface *accessibleFor(const QString &className, QObject *object);
 
     QPointer<QWidget> shown_;
+    QPointer<QWidget> overlay_;
 };

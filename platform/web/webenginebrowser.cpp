@@ -3,6 +3,7 @@
 #include "platform/files/namecodec.h"
 #include "platform/files/picturefile.h"
 #include "platform/web/guardedpage.h"
+#include "platform/web/picturepreview.h"
 #include "platform/web/settlingview.h"
 #include "platform/web/viewstack.h"
 #include "platform/web/webenginepane.h"
@@ -22,10 +23,13 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     cover(covered_);
     cover(behind_);
     frame_->setShown(shown_->view());
+    preview_ = new PicturePreview(frame_);
+    frame_->setOverlay(preview_);
 
     replayTimer_.setSingleShot(true);
     connect(&replayTimer_, &QTimer::timeout, this, &WebEngineBrowser::advanceReplay);
     connect(&firstDraw_, &FirstDraw::drawn, this, &WebEngineBrowser::onCoveredDrawn);
+    connect(&decoder_, &PreviewDecoder::decoded, this, &WebEngineBrowser::onPreviewDecoded);
 }
 
 WebEngineBrowser::~WebEngineBrowser()
@@ -119,6 +123,7 @@ void WebEngineBrowser::Navigate(const QString &address)
     if (covered_->isLoading())
         covered_->stop();
     cover(covered_);
+    dropPreview();
     // The picture behind is now two steps back, where no step back leads.
     renew(behind_);
     awaitingTitle_ = false;
@@ -135,6 +140,11 @@ void WebEngineBrowser::loadCovered(const QUrl &url)
     shown_->stop();
     // The picture behind is now two steps back, where no step back leads.
     renew(behind_);
+    // Decoded here, the picture is on screen long before the engine has
+    // drawn it; a preview of an earlier step stays until this one is ready.
+    const QByteArray path = PictureFile::localPath(url);
+    if (decoder_.requested() != path)
+        decoder_.request(path, frame_->size(), frame_->devicePixelRatioF());
     // A step onto the picture being got ready waits for it: the work is
     // half done already.
     if (covered_->isLoading(url))
@@ -153,6 +163,22 @@ void WebEngineBrowser::onCoveredDrawn()
 {
     if (replay_ == Replay::Loading)
         raise(covered_);
+}
+
+void WebEngineBrowser::onPreviewDecoded(const QByteArray &path,
+                                        const PreviewDecoder::Preview &preview)
+{
+    if (replay_ != Replay::Loading || PictureFile::localPath(covered_->requested()) != path ||
+        !preview_)
+        return;
+    preview_->showPicture(preview.image, preview.placement, preview.view);
+}
+
+void WebEngineBrowser::dropPreview()
+{
+    decoder_.cancel();
+    if (preview_)
+        preview_->hide();
 }
 
 void WebEngineBrowser::Prepare(const QString &address)
@@ -243,6 +269,8 @@ void WebEngineBrowser::raise(WebEnginePane *pane)
     // moves before the view left is disabled, which would pass it on down
     // the window's chain.
     frame_->reclaimFocus();
+    // The view raised has drawn what the preview showed, in the same place.
+    dropPreview();
     previous->stop();
     cover(covered_);
     cover(behind_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/web/firstdraw.h"
+#include "platform/web/previewdecoder.h"
 #include "platform/web/webbrowser.h"
 
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QUrl>
 
 class QWebEngineProfile;
+class PicturePreview;
 class QWebEngineView;
 class ViewStack;
 class WebEnginePane;
@@ -23,7 +25,9 @@ class WebEnginePane;
 // view is raised instead of loading anew, and the two events follow with the
 // same names and addresses an ordinary load would have given. A picture that
 // is not ready yet is loaded in the covered view too, and raised the same way
-// once drawn, so that it is never seen drawn in part.
+// once drawn, so that it is never seen drawn in part; until then, it is shown
+// as soon as it is decoded by a preview drawn over the views exactly where
+// the engine will draw it.
 class WebEngineBrowser : public WebBrowser
 {
     Q_OBJECT
@@ -75,6 +79,9 @@ private:
     // Has the covered view get the picture at url ready and raises it then.
     void loadCovered(const QUrl &url);
     void onCoveredDrawn();
+    void onPreviewDecoded(const QByteArray &path, const PreviewDecoder::Preview &preview);
+    // Puts the preview away and gives up any decode for it.
+    void dropPreview();
     // Puts a view that holds the address asked for on show.
     void raise(WebEnginePane *pane);
     void advanceReplay();
@@ -99,6 +106,8 @@ private:
     Replay replay_ = Replay::None;
     QTimer replayTimer_;
     FirstDraw firstDraw_;
+    PreviewDecoder decoder_;
+    QPointer<PicturePreview> preview_;
     QString previousName_;
     QString previousUrl_;
 };

@@ -1,0 +1,268 @@
+#include "platform/web/picturepage.h"
+#include "platform/web/picturepreview.h"
+#include "platform/web/previewdecoder.h"
+#include "platform/web/webenginebrowser.h"
+#include "support/enginetestmain.h"
+#include "support/picturefiles.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadMs = 20000;
+const QSize ViewSize(801, 603);
+
+// Colours that change smoothly everywhere, none near the page's background,
+// so that two good ways of shrinking it agree but for rounding, and which
+// side is up shows.
+QImage gradient(QSize size, bool transparentMiddle = false)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y,
+                             qRgb(60 + 180 * x / size.width(), 60 + 180 * y / size.height(), 150));
+    }
+    if (transparentMiddle) {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(QPoint(size.width() / 4, size.height() / 4), size / 2),
+                         QColor(255, 255, 0, 90));
+    }
+    return picture;
+}
+
+// The box around what is not the page's background.
+QRect pictureBox(const QImage &frame)
+{
+    const QColor background = QColor::fromRgb(PicturePage::Background);
+    QRect box;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) >
+                60)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+struct Difference
+{
+    double mean = 0;
+    int worst = 0;
+    // The share of pixels off by more than a few levels in some channel.
+    double offShare = 0;
+};
+
+Difference difference(const QImage &a, const QImage &b)
+{
+    Difference d;
+    double sum = 0;
+    double off = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int most = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                       std::abs(p.blue() - q.blue())});
+            sum += most;
+            d.worst = std::max(d.worst, most);
+            off += most > 6 ? 1 : 0;
+        }
+    }
+    const double count = double(a.width()) * a.height();
+    d.mean = sum / count;
+    d.offShare = off / count;
+    return d;
+}
+
+} // namespace
+
+// The preview drawn while the engine gets a picture ready must be the
+// engine's own drawing of it, pixel for pixel in place, or the picture would
+// jump or change colour when the engine's view takes over from it.
+class tst_PicturePreview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void previewIsWhatTheEngineDraws_data();
+    void previewIsWhatTheEngineDraws();
+    void previewShowsUntilTheEngineHasDrawn();
+    void stepOntoAPagePutsThePreviewAway();
+
+private:
+    QString write(const QString &name, const QImage &picture, const char *format);
+    QString write(const QString &name, const QByteArray &bytes);
+
+    QTemporaryDir dir_;
+    QWidget host_;
+    WebEngineBrowser *browser_ = nullptr;
+};
+
+void tst_PicturePreview::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    auto *layout = new QVBoxLayout(&host_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    browser_ = new WebEngineBrowser(&host_);
+    layout->addWidget(browser_->widget());
+    browser_->widget()->setFixedSize(ViewSize);
+    host_.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host_));
+}
+
+QString tst_PicturePreview::write(const QString &name, const QImage &picture, const char *format)
+{
+    const QString path = dir_.filePath(name);
+    return picture.save(path, format, 95) ? path : QString();
+}
+
+QString tst_PicturePreview::write(const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir_.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return file.fileName();
+}
+
+void tst_PicturePreview::previewIsWhatTheEngineDraws_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("small PNG, its own size") << write(u"small.png"_s, gradient({301, 200}), "PNG");
+    QTest::newRow("wide PNG, shrunk") << write(u"wide.png"_s, gradient({3000, 1000}), "PNG");
+    QTest::newRow("odd-sized PNG, shrunk") << write(u"odd.png"_s, gradient({2049, 1537}), "PNG");
+    QTest::newRow("tall JPEG, shrunk") << write(u"tall.jpg"_s, gradient({1000, 3000}), "JPEG");
+    QTest::newRow("large JPEG, shrunk eightfold")
+        << write(u"large.jpg"_s, gradient({6400, 4800}), "JPEG");
+    QTest::newRow("JPEG turned by its EXIF orientation")
+        << write(u"turned.jpg"_s, jpegWithOrientation(gradient({1200, 800}), 6));
+    QImage adobe = gradient({1200, 900});
+    adobe.setColorSpace(QColorSpace::AdobeRgb);
+    QTest::newRow("PNG in Adobe RGB") << write(u"adobe.png"_s, adobe, "PNG");
+    QTest::newRow("PNG with a see-through middle")
+        << write(u"seethrough.png"_s, gradient({1000, 700}, true), "PNG");
+}
+
+void tst_PicturePreview::previewIsWhatTheEngineDraws()
+{
+    QFETCH(QString, path);
+    QVERIFY(!path.isEmpty());
+
+    QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
+    browser_->Navigate(path);
+    QVERIFY(done.wait(LoadMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
+    // The engine fades the grey under a picture's transparent parts in over
+    // 300 ms: its drawing is compared once it has settled.
+    const auto grab = [this] {
+        return browser_->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QImage engine = grab();
+    QImage before;
+    for (int look = 0; look < 50 && engine != before; ++look) {
+        before = engine;
+        QTest::qWait(100);
+        engine = grab();
+    }
+    QCOMPARE(engine, before);
+    QCOMPARE(engine.size(), ViewSize);
+
+    const std::optional<PreviewDecoder::Preview> decoded =
+        PreviewDecoder::decode(QFile::encodeName(path), ViewSize, 1.0, [] { return false; });
+    QVERIFY(decoded);
+    QWidget stack;
+    stack.resize(ViewSize);
+    PicturePreview preview(&stack);
+    preview.showPicture(decoded->image, decoded->placement, decoded->view);
+    const QImage drawn = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn.size(), ViewSize);
+
+    QCOMPARE(pictureBox(drawn), pictureBox(engine));
+    QCOMPARE(decoded->placement, pictureBox(engine));
+    const Difference d = difference(drawn, engine);
+    // Two ways of shrinking and converting colours differ by a level or
+    // two; a picture out of place, turned or in the wrong colours by tens.
+    QVERIFY2(d.mean < 1.0 && d.offShare < 0.005,
+             qPrintable(u"mean %1, worst %2, off in %3 %"_s.arg(d.mean).arg(d.worst).arg(
+                 d.offShare * 100)));
+}
+
+void tst_PicturePreview::previewShowsUntilTheEngineHasDrawn()
+{
+    // A picture that takes the engine far longer than the preview's decoder,
+    // which reads it at an eighth of its size.
+    QImage picture = gradient({4000, 3000});
+    QPainter(&picture).fillRect(QRect(1500, 1000, 1000, 1000), Qt::white);
+    const QString path = write(u"preview.jpg"_s, picture, "JPEG");
+    const QString shownBefore = browser_->LocationURL();
+    auto *preview = browser_->widget()->findChild<PicturePreview *>();
+    QVERIFY(preview);
+
+    // What the window says at the moment the preview comes up.
+    QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
+    QStringList atShow;
+    struct ShowWatch : QObject
+    {
+        std::function<void()> onShow;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                onShow();
+            return false;
+        }
+    } watch;
+    watch.onShow = [&] {
+        const QImage frame = browser_->widget()->grab().toImage();
+        atShow << (browser_->Busy() ? u"busy"_s : u"idle"_s) << QString::number(done.count())
+               << browser_->LocationURL()
+               << frame.pixelColor(frame.width() / 2, frame.height() / 2).name();
+    };
+    preview->installEventFilter(&watch);
+    browser_->Navigate(path);
+    QVERIFY(done.wait(LoadMs));
+    preview->removeEventFilter(&watch);
+    // Shown while the engine was still busy, the caption not yet told, and
+    // the picture in it.
+    QCOMPARE(atShow, (QStringList{u"busy"_s, u"0"_s, shownBefore, u"#ffffff"_s}));
+    // The engine's view took over.
+    QVERIFY(!preview->isVisible());
+    QCOMPARE(browser_->LocationURL(), QUrl::fromLocalFile(path).toString());
+}
+
+void tst_PicturePreview::stepOntoAPagePutsThePreviewAway()
+{
+    const QString picture = write(u"before-page.jpg"_s, gradient({4000, 3000}), "JPEG");
+    const QString page = write(u"page.html"_s, QByteArray("<title>page</title><p>text</p>"));
+    auto *preview = browser_->widget()->findChild<PicturePreview *>();
+    QVERIFY(preview);
+
+    browser_->Navigate(picture);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->isVisible(), LoadMs);
+    QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
+    browser_->Navigate(page);
+    QVERIFY(!preview->isVisible());
+    QVERIFY(done.wait(LoadMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
+    QCOMPARE(browser_->LocationName(), u"page"_s);
+    QVERIFY(!preview->isVisible());
+}
+
+LUMORA_ENGINE_TEST_MAIN(tst_PicturePreview)
+
+#include "tst_picturepreview.moc"
