@@ -10,6 +10,7 @@
 
 #include "bench/benchclock.h"
 #include "bench/harnessoptions.h"
+#include "bench/heldrun.h"
 #include "bench/pictureset.h"
 #include "bench/resultlog.h"
 
@@ -275,13 +276,6 @@ void pressKey(Display *display, KeySym key, unsigned int modifier = 0)
     XFlush(display);
 }
 
-// A key's auto-repeat, as keyboards and desktops set it, is 25 to 40 ms; the
-// same intervals as the in-process held key.
-int keyInterval(int key)
-{
-    return 25 + (key * 7) % 16;
-}
-
 // The viewer, started in a configuration of its own so that no earlier
 // settings take part, and stopped when this goes. The program and the bare
 // view are served with the picture to open: at once, or on Ctrl+O.
@@ -374,6 +368,15 @@ public:
     bool namesInCaption() const { return windowClass_ == "lumora"; }
     // The key that steps on.
     KeySym nextKey() const { return served_ ? XK_space : XK_Right; }
+    // Goes back to the first picture: Home, or, for the program and the bare
+    // view, Ctrl+O, which opens the picture they were served with.
+    void pressFirstKey(Display *display) const
+    {
+        if (served_)
+            pressKey(display, XK_o, XK_Control_L);
+        else
+            pressKey(display, XK_Home);
+    }
 
 private:
     QTemporaryDir home_;
@@ -446,20 +449,19 @@ int dwell(Display *display, const PictureSet &set, const HarnessOptions &options
     return 0;
 }
 
-// Bursts of keys from picture 0 to the last, each started with Home.
+// Bursts of keys from picture 0 to the last, each started with the key that
+// goes back to the first picture; for the program, also whether its caption
+// ended on the last picture's name.
 int held(Display *display, const PictureSet &set, const HarnessOptions &options)
 {
-    Viewer viewer(options, set, 0, true);
-    if (viewer.served()) {
-        ResultLog::fail(u"the program and the bare view have no Home key"_s);
-        return 1;
-    }
+    // A served viewer waits on its starting page for the first burst's Ctrl+O.
+    Viewer viewer(options, set, 0, false);
     ViewerWindow window(display, viewer.windowClass());
-    if (!startOn(display, viewer, window, set, 0, options))
+    if (!startViewer(display, viewer, window, options))
         return 1;
     const int last = set.count() - 1;
     for (int b = 0; b < options.bursts; ++b) {
-        pressKey(display, XK_Home);
+        viewer.pressFirstKey(display);
         if (!waitFor(display, window, set.look(0), options.timeoutMs)) {
             ResultLog::fail(u"the viewer never went back to the first picture"_s);
             return 1;
@@ -475,8 +477,8 @@ int held(Display *display, const PictureSet &set, const HarnessOptions &options)
             if (sent < last && BenchClock::nowNs() >= due) {
                 ++sent;
                 keyNs[sent] = BenchClock::nowNs();
-                pressKey(display, XK_Right);
-                due = keyNs.at(sent) + qint64(keyInterval(sent)) * 1'000'000;
+                pressKey(display, viewer.nextKey());
+                due = keyNs.at(sent) + qint64(HeldRun::keyIntervalMs(sent)) * 1'000'000;
             }
             QList<const PictureLook *> pending(set.count(), nullptr);
             for (int picture = 1; picture <= sent; ++picture) {
@@ -495,6 +497,11 @@ int held(Display *display, const PictureSet &set, const HarnessOptions &options)
             return 1;
         }
         ResultLog::reportHeld(options.figure, keyNs, seenNs, last);
+        if (viewer.namesInCaption()) {
+            const bool ended = HeldRun::captionEnded(
+                [&] { return caption(display, window.id()).startsWith(set.name(last)); });
+            ResultLog::report(options.figure + u"_caption"_s, ended ? 1 : 0);
+        }
     }
     return 0;
 }

@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A key's auto-repeat, as keyboards and desktops set it, is 25 to 40 ms.
-int keyInterval(int key)
-{
-    return 25 + (key * 7) % 16;
-}
-
 // Once the last picture is on the screen, the caption has this long to name it.
 constexpr int CaptionMs = 5000;
 // And it still names it after this long: it ended there.
@@ -32,6 +26,18 @@ HeldRun::HeldRun(const PictureSet &set, QWidget *surface, std::function<void(int
     : set_(set), surface_(surface), show_(std::move(show)), probe_(probe),
       captionNames_(std::move(captionNames)), tap_(surface, [this] { frame(); })
 {
+}
+
+int HeldRun::keyIntervalMs(int key)
+{
+    return 25 + (key * 7) % 16;
+}
+
+bool HeldRun::captionEnded(const std::function<bool()> &namesLast)
+{
+    const bool named = BoundedWait::until(namesLast, CaptionMs);
+    BoundedWait::settle(CaptionHoldMs);
+    return named && namesLast();
 }
 
 bool HeldRun::run(const HarnessOptions &options)
@@ -57,7 +63,7 @@ bool HeldRun::burst(const HarnessOptions &options)
         BoundedWait::until([due] { return BenchClock::nowNs() >= due; }, options.timeoutMs);
         keyNs_[picture] = BenchClock::nowNs();
         show_(picture);
-        due = keyNs_.at(picture) + qint64(keyInterval(picture)) * 1'000'000;
+        due = keyNs_.at(picture) + qint64(keyIntervalMs(picture)) * 1'000'000;
     }
     const bool lastSeen =
         BoundedWait::until([&] { return seenNs_.at(last) > 0; }, options.timeoutMs);
@@ -68,9 +74,8 @@ bool HeldRun::burst(const HarnessOptions &options)
     }
     ResultLog::reportHeld(options.figure, keyNs_, seenNs_, last);
     if (captionNames_) {
-        const bool named = BoundedWait::until([&] { return captionNames_(last); }, CaptionMs);
-        BoundedWait::settle(CaptionHoldMs);
-        ResultLog::report(options.figure + u"_caption"_s, named && captionNames_(last) ? 1 : 0);
+        const bool ended = captionEnded([&] { return captionNames_(last); });
+        ResultLog::report(options.figure + u"_caption"_s, ended ? 1 : 0);
     }
     return true;
 }

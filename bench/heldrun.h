@@ -30,6 +30,14 @@ public:
     // false, with a failure reported, if the last picture never showed.
     bool run(const HarnessOptions &options);
 
+    // The time from one key of a burst to the next: a key's auto-repeat, as
+    // keyboards and desktops set it, 25 to 40 ms.
+    static int keyIntervalMs(int key);
+    // Whether, once the burst's last picture is on the screen, the caption
+    // names it within a while and still names it a little later: it ended
+    // there. namesLast tells whether the caption names it now.
+    static bool captionEnded(const std::function<bool()> &namesLast);
+
 private:
     bool burst(const HarnessOptions &options);
     void frame();

@@ -31,6 +31,28 @@ Samples difference(const Samples &after, const Samples &before)
     return growth;
 }
 
+// How many runs or bursts something happened in: those that reported more than 0.
+int positives(const Samples &samples)
+{
+    return int(std::count_if(samples.values().cbegin(), samples.values().cend(),
+                             [](double value) { return value > 0; }));
+}
+
+// "n of m": in how many of the runs or bursts something happened.
+QString inRuns(const Samples &samples)
+{
+    return u"%1 of %2"_s.arg(positives(samples)).arg(samples.count());
+}
+
+// The pictures of a held Space never seen, of all those keyed: one
+// <figure>_skipped sample a burst, each burst keying every picture after the
+// first.
+QString neverSeen(const Samples &skipped, int pictures)
+{
+    const double sum = std::accumulate(skipped.values().cbegin(), skipped.values().cend(), 0.0);
+    return u"%1 of %2"_s.arg(int(sum)).arg(skipped.count() * (pictures - 1));
+}
+
 Samples inMegabytes(const Samples &kilobytes)
 {
     Samples megabytes;
@@ -157,6 +179,20 @@ bool Suite::runPhotos()
     return ok;
 }
 
+QStringList Suite::pictureArguments(const PhotoCorpus::Set &set)
+{
+    return {u"--folder="_s + set.folder, u"--looks="_s + set.looksFile,
+            u"--pictures=%1"_s.arg(set.count)};
+}
+
+QStringList Suite::heldArguments(const PhotoCorpus::Set &set) const
+{
+    return QStringList{u"--mode=held"_s, u"--figure="_s + set.key + u"_held"_s,
+                       u"--bursts=%1"_s.arg(options_.heldBursts),
+                       u"--dwell-ms=%1"_s.arg(options_.heldDwellMs)}
+           << pictureArguments(set);
+}
+
 bool Suite::runPhotoSet(const PhotoCorpus::Set &set)
 {
     if (options_.outsideOnly)
@@ -166,8 +202,7 @@ bool Suite::runPhotoSet(const PhotoCorpus::Set &set)
     const QString x11 = options_.harnessDir + u"/bench_x11"_s;
     const bool native = nativeViewerNote().isEmpty();
     const bool floor = floorNote().isEmpty();
-    const QStringList pictures{u"--folder="_s + set.folder, u"--looks="_s + set.looksFile,
-                               u"--pictures=%1"_s.arg(set.count)};
+    const QStringList pictures = pictureArguments(set);
     const auto dwell = [&](const QString &figure, int dwellMs) {
         return QStringList{u"--mode=dwell"_s, u"--figure="_s + set.key + figure,
                            u"--dwell-ms=%1"_s.arg(dwellMs),
@@ -176,10 +211,7 @@ bool Suite::runPhotoSet(const PhotoCorpus::Set &set)
     };
     const QStringList prepared = dwell(u"_prepared"_s, options_.preparedDwellMs);
     const QStringList skim = dwell(u"_skim"_s, options_.skimDwellMs);
-    const QStringList held = QStringList{u"--mode=held"_s, u"--figure="_s + set.key + u"_held"_s,
-                                         u"--bursts=%1"_s.arg(options_.heldBursts),
-                                         u"--dwell-ms=%1"_s.arg(options_.heldDwellMs)}
-                             << pictures;
+    const QStringList held = heldArguments(set);
     bool ok = true;
     for (const QStringList &arguments : {prepared, skim, held}) {
         ok = runHarness(bare, arguments, bare_) && ok;
@@ -213,8 +245,8 @@ bool Suite::runOutside(const PhotoCorpus::Set &set)
         return true;
     const QString x11 = options_.harnessDir + u"/bench_x11"_s;
     const bool native = nativeViewerNote().isEmpty();
-    const QStringList pictures{u"--folder="_s + set.folder, u"--looks="_s + set.looksFile,
-                               u"--pictures=%1"_s.arg(set.count)};
+    const QStringList pictures = pictureArguments(set);
+    const QStringList held = heldArguments(set);
     bool ok = true;
     // Interleaved, so that what else runs on the machine falls on all alike.
     for (int r = 0; r < options_.firstRuns; ++r) {
@@ -230,7 +262,7 @@ bool Suite::runOutside(const PhotoCorpus::Set &set)
                         u"--dwell-ms=%1"_s.arg(options_.skimDwellMs),
                         u"--timed-steps=%1"_s.arg(std::min(options_.photoSteps, set.count - 1))}
             << pictures;
-        for (const QStringList &arguments : {open, start, skim}) {
+        for (const QStringList &arguments : {open, start, skim, held}) {
             ok = runHarness(x11, QStringList(arguments) << u"--viewer=bare"_s, bareOutside_) && ok;
             ok = runHarness(x11, QStringList(arguments) << u"--viewer=lumora"_s, lumoraOutside_) &&
                  ok;
@@ -368,13 +400,6 @@ void Suite::fillPhotos(ReportTable &table) const
 {
     const QString native = nativeViewerNote();
     const QString floor = floorNote();
-    const auto count = [](const Samples &samples) {
-        return int(std::count_if(samples.values().cbegin(), samples.values().cend(),
-                                 [](double value) { return value > 0; }));
-    };
-    const auto sum = [](const Samples &samples) {
-        return int(std::accumulate(samples.values().cbegin(), samples.values().cend(), 0.0));
-    };
     for (const PhotoCorpus::Set &set : photos_.sets()) {
         if (!set.missing.isEmpty()) {
             table.addNote(set.label + u": no rows, "_s + set.missing);
@@ -424,25 +449,9 @@ void Suite::fillPhotos(ReportTable &table) const
             table.addRatio(last, lumora(u"_held_last_ms"_s), u"ideal viewer"_s,
                            ideal(u"_held_last_ms"_s), 0, 0);
         }
-        const Samples lumoraBanded = lumora(u"_first_banded"_s);
-        const Samples bareBanded = bare(u"_first_banded"_s);
-        table.addNote(u"%1, first after Open: seen drawn in part in %2 of %3 runs (bare view: %4 "
-                      u"of %5)"_s.arg(set.label)
-                          .arg(count(lumoraBanded))
-                          .arg(lumoraBanded.count())
-                          .arg(count(bareBanded))
-                          .arg(bareBanded.count()));
-        const Samples caption = lumora(u"_held_caption"_s);
-        QString skipped = u"pictures of a held Space never seen: %1 (bare view: %2"_s
-                              .arg(sum(lumora(u"_held_skipped"_s)))
-                              .arg(sum(bare(u"_held_skipped"_s)));
-        if (native.isEmpty())
-            skipped += u", qimgv: %1"_s.arg(sum(qimgv(u"_held_skipped"_s)));
-        table.addNote(u"%1, held Space: the caption ended on the last file in %2 of %3 bursts; "_s
-                          .arg(set.label)
-                          .arg(count(caption))
-                          .arg(caption.count()) +
-                      skipped + u')');
+        table.addNote(u"%1, first after Open: seen drawn in part in %2 runs (bare view: %3)"_s.arg(
+            set.label, inRuns(lumora(u"_first_banded"_s)), inRuns(bare(u"_first_banded"_s))));
+        addHeldNote(table, set, QString(), lumora_, bare_);
     }
     for (const PhotoCorpus::Set &set : photoSetsRun())
         fillOutside(table, set);
@@ -466,35 +475,53 @@ void Suite::fillOutside(ReportTable &table, const PhotoCorpus::Set &set) const
     const QString start = set.label + u", first from start, outside (ms)"_s;
     const QString skim =
         u"%1, Space after %2 s, outside (ms)"_s.arg(set.label).arg(options_.skimDwellMs / 1000.0);
+    const QString each = set.label + u", held Space, each, outside (ms)"_s;
+    const QString last = set.label + u", held Space, last, outside (ms)"_s;
     table.addRatio(open, lumora(u"_open_ms"_s), u"bare view"_s, bare(u"_open_ms"_s), 0, 0);
     table.addRatio(start, lumora(u"_start_ms"_s), u"bare view"_s, bare(u"_start_ms"_s), 0, 0);
     table.addRatio(skim, lumora(u"_skim_ms"_s), u"bare view"_s, bare(u"_skim_ms"_s), 1.0, 0);
+    table.addRatio(each, lumora(u"_held_each_ms"_s), u"bare view"_s, bare(u"_held_each_ms"_s), 1.0,
+                   0);
+    table.addRatio(last, lumora(u"_held_last_ms"_s), u"bare view"_s, bare(u"_held_last_ms"_s), 1.0,
+                   0);
     if (native) {
         table.addRatio(open, lumora(u"_open_ms"_s), u"qimgv from its start"_s,
                        qimgv(u"_start_ms"_s), 1.0, 0);
         table.addRatio(start, lumora(u"_start_ms"_s), u"qimgv from its start"_s,
                        qimgv(u"_start_ms"_s), 1.0, 0);
         table.addRatio(skim, lumora(u"_skim_ms"_s), u"qimgv"_s, qimgv(u"_skim_ms"_s), 1.0, 0);
+        table.addRatio(each, lumora(u"_held_each_ms"_s), u"qimgv"_s, qimgv(u"_held_each_ms"_s), 1.0,
+                       0);
+        table.addRatio(last, lumora(u"_held_last_ms"_s), u"qimgv"_s, qimgv(u"_held_last_ms"_s), 1.0,
+                       0);
     }
-    const auto count = [](const Samples &samples) {
-        return int(std::count_if(samples.values().cbegin(), samples.values().cend(),
-                                 [](double value) { return value > 0; }));
-    };
-    const auto inPart = [&](const Samples &samples) {
-        return u"%1 of %2"_s.arg(count(samples)).arg(samples.count());
-    };
     for (const QString &figure : {u"_open"_s, u"_start"_s}) {
         QString note = u"%1, first %2, outside: seen drawn in part in %3 runs (bare view: %4"_s.arg(
             set.label, figure == u"_open" ? u"after Open"_s : u"from start"_s,
-            inPart(lumora(figure + u"_banded"_s)), inPart(bare(figure + u"_banded"_s)));
+            inRuns(lumora(figure + u"_banded"_s)), inRuns(bare(figure + u"_banded"_s)));
         if (native && figure == u"_start")
-            note += u", qimgv: "_s + inPart(qimgv(figure + u"_banded"_s));
+            note += u", qimgv: "_s + inRuns(qimgv(figure + u"_banded"_s));
         table.addNote(note + u')');
         const Samples lag = lumora(figure + u"_caption_lag_ms"_s);
         table.addNote(u"%1, first %2, outside: the caption named the file before its picture "
                       u"was whole in %3 runs; it named it a median %4 ms after"_s.arg(
                           set.label, figure == u"_open" ? u"after Open"_s : u"from start"_s,
-                          inPart(lumora(figure + u"_caption_early"_s)),
+                          inRuns(lumora(figure + u"_caption_early"_s)),
                           QString::number(lag.median(), 'f', 1)));
     }
+    addHeldNote(table, set, u", outside"_s, lumoraOutside_, bareOutside_);
+}
+
+void Suite::addHeldNote(ReportTable &table, const PhotoCorpus::Set &set, const QString &where,
+                        const ResultLog &lumora, const ResultLog &bare) const
+{
+    const QString figure = set.key + u"_held"_s;
+    QString note = u"%1, held Space%2: the caption ended on the last file in %3 bursts; pictures "
+                   u"never seen: %4 (bare view: %5"_s.arg(
+                       set.label, where, inRuns(lumora.figure(figure + u"_caption"_s)),
+                       neverSeen(lumora.figure(figure + u"_skipped"_s), set.count),
+                       neverSeen(bare.figure(figure + u"_skipped"_s), set.count));
+    if (nativeViewerNote().isEmpty())
+        note += u", qimgv: "_s + neverSeen(native_.figure(figure + u"_skipped"_s), set.count);
+    table.addNote(note + u')');
 }

@@ -34,6 +34,11 @@ private:
     // where they can run, the native and the ideal viewer.
     bool runPhotos();
     bool runPhotoSet(const PhotoCorpus::Set &set);
+    // The folder, looks and count of a set, as every harness on it takes them.
+    static QStringList pictureArguments(const PhotoCorpus::Set &set);
+    // Bursts of a held Space on a set, as the in-process harnesses and the
+    // one outside take them.
+    QStringList heldArguments(const PhotoCorpus::Set &set) const;
     // The same photographs timed from outside on the X display: the program
     // and the bare view served there, each started anew, beside qimgv.
     bool runOutside(const PhotoCorpus::Set &set);
@@ -42,6 +47,11 @@ private:
     // those that could be made.
     QList<PhotoCorpus::Set> photoSetsRun() const;
     void fillPhotos(ReportTable &table) const;
+    // How often the program's caption ended on a held Space's last file, and
+    // how many of the pictures keyed the program, the bare view and qimgv
+    // never showed; where tells the runs apart (", outside").
+    void addHeldNote(ReportTable &table, const PhotoCorpus::Set &set, const QString &where,
+                     const ResultLog &lumora, const ResultLog &bare) const;
     // The figures of the native viewer in this run, or "not installed" or
     // "no display" when there are none.
     QString nativeViewerNote() const;
