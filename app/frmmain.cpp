@@ -158,6 +158,10 @@ void frmmain::Form_KeyPress(qint16 KeyAscii)
         cursor_.ShowNextPicture();
     else if (KeyAscii == 8)
         cursor_.ShowPreviousPicture();
+    // Told at once, the view can have the next picture decoded while keys
+    // come faster than pictures load; told again once this one has loaded.
+    if (KeyAscii == 32 || KeyAscii == 8)
+        prepareNext();
     ApplyLayout();
 }
 

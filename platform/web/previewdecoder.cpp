@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -84,41 +85,114 @@ PreviewDecoder::PreviewDecoder(QObject *parent) : QObject(parent)
 PreviewDecoder::~PreviewDecoder()
 {
     cancel();
+    if (aheadTicket_)
+        aheadTicket_->store(true);
     pool_.waitForDone();
+}
+
+std::optional<PreviewDecoder::Preview> PreviewDecoder::madeFor(const Request &request) const
+{
+    if (!request.identity)
+        return std::nullopt;
+    for (const Made &made : made_) {
+        if (made.request == request)
+            return made.preview;
+    }
+    return std::nullopt;
 }
 
 void PreviewDecoder::request(const QByteArray &path, QSize view, qreal devicePixelRatio)
 {
+    const Request wanted{path, view, devicePixelRatio, PictureFile::identify(path)};
+    if (pending_ == wanted)
+        return;
     cancel();
-    requested_ = path;
+    pending_ = wanted;
+    if (const std::optional<Preview> made = madeFor(wanted)) {
+        // Answered as a decode is, after the caller has returned.
+        const Ticket ticket = std::make_shared<std::atomic<bool>>(false);
+        pendingTicket_ = ticket;
+        QMetaObject::invokeMethod(
+            this, [this, ticket, wanted, made] { finished(ticket, wanted, made); },
+            Qt::QueuedConnection);
+        return;
+    }
+    // Read ahead already: the answer is on its way.
+    if (ahead_ == wanted) {
+        pendingTicket_ = aheadTicket_;
+        return;
+    }
+    pendingTicket_ = start(wanted);
+}
+
+void PreviewDecoder::readAhead(const QByteArray &path, QSize view, qreal devicePixelRatio)
+{
+    const Request wanted{path, view, devicePixelRatio, PictureFile::identify(path)};
+    if (ahead_ == wanted || pending_ == wanted || madeFor(wanted))
+        return;
+    // The picture read ahead before is not the one that comes next after all.
+    if (aheadTicket_ && aheadTicket_ != pendingTicket_)
+        aheadTicket_->store(true);
+    ahead_ = wanted;
+    aheadTicket_ = start(wanted);
+}
+
+PreviewDecoder::Ticket PreviewDecoder::start(const Request &wanted)
+{
     const Ticket ticket = std::make_shared<std::atomic<bool>>(false);
-    ticket_ = ticket;
-    pool_.start([this, ticket, path, view, devicePixelRatio] {
+    pool_.start([this, ticket, wanted] {
         const auto stopped = [ticket] { return ticket->load(); };
         // Overtaken while it waited for a thread.
         if (stopped())
             return;
-        std::optional<Preview> preview = decode(path, view, devicePixelRatio, stopped);
-        if (!preview || stopped())
+        std::optional<Preview> preview =
+            decode(wanted.path, wanted.view, wanted.devicePixelRatio, stopped);
+        if (stopped())
             return;
-        // Answered on the decoder's own thread, where a later request or a
-        // cancel may have come first.
         QMetaObject::invokeMethod(
             this,
-            [this, ticket, path, preview = std::move(*preview)] {
-                if (ticket == ticket_ && !ticket->load())
-                    Q_EMIT decoded(path, preview);
+            [this, ticket, wanted, preview = std::move(preview)] {
+                finished(ticket, wanted, preview);
             },
             Qt::QueuedConnection);
     });
+    return ticket;
+}
+
+void PreviewDecoder::finished(const Ticket &ticket, const Request &request,
+                              const std::optional<Preview> &preview)
+{
+    // Given up on the way.
+    if (ticket->load())
+        return;
+    if (preview) {
+        made_.erase(
+            std::remove_if(made_.begin(), made_.end(),
+                           [&](const Made &made) { return made.request.path == request.path; }),
+            made_.end());
+        made_.push_back(Made{request, *preview});
+        if (made_.size() > KeptPreviews)
+            made_.erase(made_.begin());
+    }
+    if (ticket == aheadTicket_) {
+        ahead_.reset();
+        aheadTicket_.reset();
+    }
+    if (ticket != pendingTicket_)
+        return;
+    pending_.reset();
+    pendingTicket_.reset();
+    if (preview)
+        Q_EMIT decoded(request.path, *preview);
 }
 
 void PreviewDecoder::cancel()
 {
-    if (ticket_)
-        ticket_->store(true);
-    ticket_.reset();
-    requested_.clear();
+    // A read-ahead the request was waiting for goes on as one.
+    if (pendingTicket_ && pendingTicket_ != aheadTicket_)
+        pendingTicket_->store(true);
+    pendingTicket_.reset();
+    pending_.reset();
 }
 
 std::optional<PreviewDecoder::Preview> PreviewDecoder::decode(const QByteArray &path, QSize view,

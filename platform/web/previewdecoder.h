@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/picturefile.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
@@ -17,7 +19,10 @@
 // engine places it (PicturePage). Only the newest request is ever answered.
 // A decode under way runs to its end, since the decoders report a stopped
 // read on the terminal, but one that has not started when it is overtaken
-// never starts.
+// never starts. A picture may also be read ahead, beside the request; the
+// last previews made are kept, and one asked for again while its file is
+// unchanged is answered at once, so the step to a picture read ahead shows
+// it without waiting.
 class PreviewDecoder : public QObject
 {
     Q_OBJECT
@@ -39,13 +44,17 @@ public:
     explicit PreviewDecoder(QObject *parent = nullptr);
     ~PreviewDecoder() override;
 
-    // Starts decoding the regular file at path for a view of the given size;
-    // whatever was asked for before is given up.
+    // Asks for the preview of the regular file at path for a view of the
+    // given size; whatever else was asked for before is given up. The same
+    // request again while it is under way changes nothing.
     void request(const QByteArray &path, QSize view, qreal devicePixelRatio);
-    // Gives up the request under way, if any.
+    // Decodes the file at path for a later request, beside the request under
+    // way; a read-ahead asked for before and not done yet is given up.
+    void readAhead(const QByteArray &path, QSize view, qreal devicePixelRatio);
+    // Gives up the request under way, if any; a read-ahead goes on.
     void cancel();
-    // The path of the request under way or answered last; empty after cancel.
-    QByteArray requested() const { return requested_; }
+    // The path of the request under way; empty when none is.
+    QByteArray requested() const { return pending_ ? pending_->path : QByteArray(); }
 
     // The decode itself, which gives nothing once stopped() answers true:
     // it asks while it reads the file and when it has decoded it. Nothing,
@@ -62,9 +71,40 @@ Q_SIGNALS:
 private:
     using Ticket = std::shared_ptr<std::atomic<bool>>;
 
-    // Two threads: the newest request finds one free while the one before
-    // it is still decoding, and no more than two pictures are held whole.
+    struct Request
+    {
+        QByteArray path;
+        QSize view;
+        qreal devicePixelRatio = 1;
+        // The file as it was when asked for.
+        std::optional<PictureFile::Identity> identity;
+
+        bool operator==(const Request &) const = default;
+    };
+
+    struct Made
+    {
+        Request request;
+        Preview preview;
+    };
+
+    // The previews kept: the one shown last and the one read ahead.
+    static constexpr qsizetype KeptPreviews = 2;
+
+    std::optional<Preview> madeFor(const Request &request) const;
+    Ticket start(const Request &request);
+    // Keeps what a decode made and answers the request with it if it was
+    // waiting for it; on the decoder's own thread.
+    void finished(const Ticket &ticket, const Request &request,
+                  const std::optional<Preview> &preview);
+
+    // Two threads: the newest request finds one free while one before it
+    // is still decoding, and no more than two pictures are held whole.
     QThreadPool pool_;
-    Ticket ticket_;
-    QByteArray requested_;
+    std::optional<Request> pending_;
+    // The decode the request waits for, which may be the read-ahead's.
+    Ticket pendingTicket_;
+    std::optional<Request> ahead_;
+    Ticket aheadTicket_;
+    QList<Made> made_;
 };

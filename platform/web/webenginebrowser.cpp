@@ -142,9 +142,7 @@ void WebEngineBrowser::loadCovered(const QUrl &url)
     renew(behind_);
     // Decoded here, the picture is on screen long before the engine has
     // drawn it; a preview of an earlier step stays until this one is ready.
-    const QByteArray path = PictureFile::localPath(url);
-    if (decoder_.requested() != path)
-        decoder_.request(path, frame_->size(), frame_->devicePixelRatioF());
+    requestPreview(url);
     // A step onto the picture being got ready waits for it: the work is
     // half done already.
     if (covered_->isLoading(url))
@@ -174,6 +172,11 @@ void WebEngineBrowser::onPreviewDecoded(const QByteArray &path,
     preview_->showPicture(preview.image, preview.placement, preview.view);
 }
 
+void WebEngineBrowser::requestPreview(const QUrl &url)
+{
+    decoder_.request(PictureFile::localPath(url), frame_->size(), frame_->devicePixelRatioF());
+}
+
 void WebEngineBrowser::dropPreview()
 {
     decoder_.cancel();
@@ -183,10 +186,17 @@ void WebEngineBrowser::dropPreview()
 
 void WebEngineBrowser::Prepare(const QString &address)
 {
-    // The covered view is busy with the picture asked for now.
-    if (replay_ == Replay::Loading)
-        return;
     const QUrl url = urlFromAddress(address);
+    const bool picture = PictureFile::isPicture(PictureFile::localPath(url));
+    // Decoded ahead, a picture is on screen the moment a step comes to it,
+    // even before the engine has it ready.
+    if (picture)
+        decoder_.readAhead(PictureFile::localPath(url), frame_->size(),
+                           frame_->devicePixelRatioF());
+    // The covered view is busy with the picture asked for now, or the view
+    // on show with its load, which a load beside it would slow.
+    if (replay_ == Replay::Loading || shown_->isLoading())
+        return;
     if (url == shown_->view()->url() || covered_->isLoading(url))
         return;
     if (behind_->holds(url)) {
@@ -200,7 +210,7 @@ void WebEngineBrowser::Prepare(const QString &address)
         return;
     }
     covered_->stop();
-    if (!PictureFile::isPicture(PictureFile::localPath(url)))
+    if (!picture)
         return;
     // Each picture gets ready in a page of its own.
     renew(covered_);

@@ -80,6 +80,9 @@ private:
     void loadCovered(const QUrl &url);
     void onCoveredDrawn();
     void onPreviewDecoded(const QByteArray &path, const PreviewDecoder::Preview &preview);
+    // Has the picture at url decoded for the preview, or its preview made
+    // before shown again.
+    void requestPreview(const QUrl &url);
     // Puts the preview away and gives up any decode for it.
     void dropPreview();
     // Puts a view that holds the address asked for on show.

@@ -322,9 +322,15 @@ void tst_frmmain::loadedPictureAnnouncesTheNextStep()
     w.view->finishDownload();
     QCOMPARE(w.view->hints, QStringList{w.path(u"c.png"_s)});
     QTest::keyClick(w.view->widget(), Qt::Key_Space);
-    QCOMPARE(w.view->requests.constLast(), w.view->hints.constLast());
+    QCOMPARE(w.view->requests.constLast(), w.path(u"c.png"_s));
+    // A step announces the one after it at once, as keys may come faster
+    // than pictures load, and again once its picture has loaded.
+    QCOMPARE(w.view->hints, (QStringList{w.path(u"c.png"_s), w.path(u"a.png"_s)}));
     w.view->finishDownload();
     QCOMPARE(w.view->hints.constLast(), w.path(u"a.png"_s));
+    QTest::keyClick(w.view->widget(), Qt::Key_Backspace);
+    QCOMPARE(w.view->requests.constLast(), w.path(u"b.png"_s));
+    QCOMPARE(w.view->hints.constLast(), w.path(u"c.png"_s));
 }
 
 void tst_frmmain::editingEndsWithoutNavigating_data()

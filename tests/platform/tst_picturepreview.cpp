@@ -103,6 +103,7 @@ private Q_SLOTS:
     void previewIsWhatTheEngineDraws_data();
     void previewIsWhatTheEngineDraws();
     void previewShowsUntilTheEngineHasDrawn();
+    void viewsUnderThePreviewStillPaint();
     void stepOntoAPagePutsThePreviewAway();
 
 private:
@@ -243,6 +244,33 @@ void tst_PicturePreview::previewShowsUntilTheEngineHasDrawn()
     // The engine's view took over.
     QVERIFY(!preview->isVisible());
     QCOMPARE(browser_->LocationURL(), QUrl::fromLocalFile(path).toString());
+}
+
+void tst_PicturePreview::viewsUnderThePreviewStillPaint()
+{
+    // The view getting the picture ready is watched through its paints: a
+    // preview over it must not keep the toolkit from painting it.
+    struct CountingView : QWidget
+    {
+        using QWidget::QWidget;
+        int paints = 0;
+        void paintEvent(QPaintEvent *) override { ++paints; }
+    };
+    QWidget stack;
+    stack.resize(200, 150);
+    auto *view = new CountingView(&stack);
+    view->resize(stack.size());
+    auto *preview = new PicturePreview(&stack);
+    stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stack));
+    QImage picture(100, 100, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    preview->showPicture(picture, QRect(50, 25, 100, 100), stack.size());
+    QTRY_VERIFY(preview->isVisible());
+    QCoreApplication::processEvents();
+    const int before = view->paints;
+    view->update();
+    QTRY_VERIFY(view->paints > before);
 }
 
 void tst_PicturePreview::stepOntoAPagePutsThePreviewAway()

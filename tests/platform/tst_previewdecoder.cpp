@@ -56,6 +56,8 @@ private Q_SLOTS:
     void stoppedDecodeGivesNothing();
     void onlyTheNewestRequestIsAnswered();
     void cancelledRequestIsNotAnswered();
+    void previewMadeBeforeServesUntilItsFileChanges();
+    void pictureReadAheadIsAnsweredWhenAskedFor();
 
 private:
     QByteArray write(const QString &name, const QByteArray &bytes);
@@ -243,6 +245,69 @@ void tst_PreviewDecoder::cancelledRequestIsNotAnswered()
     QVERIFY(decoder.requested().isEmpty());
     QCoreApplication::processEvents();
     QCOMPARE(decoded.count(), 0);
+}
+
+void tst_PreviewDecoder::previewMadeBeforeServesUntilItsFileChanges()
+{
+    const QString name = u"again.png"_s;
+    const QByteArray path = write(name, twoBands({64, 48}), "PNG");
+    PreviewDecoder decoder;
+    QSignalSpy decoded(&decoder, &PreviewDecoder::decoded);
+    const auto ask = [&] {
+        decoder.request(path, QSize(801, 603), 1.0);
+        // Answered after the caller has returned, never from inside.
+        const qsizetype before = decoded.count();
+        return decoded.wait() && decoded.count() == before + 1
+                   ? decoded.last().at(1).value<PreviewDecoder::Preview>().image.size()
+                   : QSize();
+    };
+    QCOMPARE(ask(), QSize(64, 48));
+    QCOMPARE(ask(), QSize(64, 48));
+    // Asked for again while under way: one answer.
+    decoder.request(path, QSize(801, 603), 1.0);
+    decoder.request(path, QSize(801, 603), 1.0);
+    QVERIFY(decoded.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(decoded.count(), 3);
+
+    // Written anew in place, the file is decoded anew.
+    QCOMPARE(write(name, twoBands({40, 30}), "PNG"), path);
+    QCOMPARE(ask(), QSize(40, 30));
+    // For a view of another size, too.
+    decoder.request(path, QSize(20, 20), 1.0);
+    QVERIFY(decoded.wait());
+    QCOMPARE(decoded.last().at(1).value<PreviewDecoder::Preview>().placement, QRect(0, 3, 20, 15));
+}
+
+void tst_PreviewDecoder::pictureReadAheadIsAnsweredWhenAskedFor()
+{
+    const QByteArray shown = write(u"shown.png"_s, twoBands({64, 48}), "PNG");
+    const QByteArray next = write(u"next.png"_s, twoBands({48, 64}), "PNG");
+    const QByteArray other = write(u"other.png"_s, twoBands({30, 40}), "PNG");
+    PreviewDecoder decoder;
+    QSignalSpy decoded(&decoder, &PreviewDecoder::decoded);
+    // Beside the request, not in its place.
+    decoder.request(shown, QSize(801, 603), 1.0);
+    decoder.readAhead(next, QSize(801, 603), 1.0);
+    QVERIFY(decoded.wait());
+    QCOMPARE(decoded.last().first().toByteArray(), shown);
+    // Read ahead, answered to nobody.
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    QCOMPARE(decoded.count(), 1);
+    decoder.request(next, QSize(801, 603), 1.0);
+    QVERIFY(decoded.wait());
+    QCOMPARE(decoded.last().first().toByteArray(), next);
+    // A request given up does not stop a read-ahead that goes on.
+    decoder.readAhead(other, QSize(801, 603), 1.0);
+    decoder.request(shown, QSize(801, 603), 1.0);
+    decoder.cancel();
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    QCOMPARE(decoded.count(), 2);
+    decoder.request(other, QSize(801, 603), 1.0);
+    QVERIFY(decoded.wait());
+    QCOMPARE(decoded.last().at(1).value<PreviewDecoder::Preview>().image.size(), QSize(30, 40));
 }
 
 QTEST_MAIN(tst_PreviewDecoder)
