@@ -81,6 +81,15 @@ QList<QRgb> FirstDraw::samples(const QImage &frame)
 
 bool FirstDraw::isDrawn(const QList<QRgb> &samples)
 {
+    // Until the toolkit has rendered the engine's frame at the surface's
+    // size, a grab shows the surface's earlier, empty image in white over
+    // part of the page's background. A picture of white alone on the
+    // background looks the same, and is taken as drawn at the bound.
+    const auto blank = [](QRgb colour) {
+        return sameColour(colour, PicturePage::Background) || (colour & RGB_MASK) == RGB_MASK;
+    };
+    if (std::all_of(samples.cbegin(), samples.cend(), blank))
+        return false;
     return std::any_of(samples.cbegin(), samples.cend(),
                        [&](QRgb colour) { return !sameColour(colour, samples.constFirst()); });
 }

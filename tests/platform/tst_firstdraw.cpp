@@ -42,7 +42,17 @@ void tst_FirstDraw::frameCarriesAPicture_data()
     QImage uniform(320, 240, QImage::Format_RGB32);
     uniform.fill(QColor(90, 140, 220));
 
+    // A new view's surface before the toolkit has rendered the engine's
+    // frame at its size: its first, smaller image, empty and white, over the
+    // page's background.
+    QImage unrendered = background;
+    QPainter(&unrendered).fillRect(QRect(0, 0, 100, 30), Qt::white);
+    QImage white = background;
+    QPainter(&white).fillRect(QRect(60, 40, 200, 160), Qt::white);
+
     QTest::newRow("no frame yet") << QImage() << false << false;
+    QTest::newRow("surface not yet rendered at its size") << unrendered << false << false;
+    QTest::newRow("white picture on the background, drawn at the bound") << white << false << false;
     QTest::newRow("background alone") << background << false << true;
     QTest::newRow("background, colours within a few steps") << speckled << false << true;
     QTest::newRow("picture on the background") << picture << true << false;
