@@ -221,8 +221,12 @@ void frmmain::mnuFileOpen_Click()
 {
     // The keys act on the picture opened, not on the address box or the
     // control the dialog was opened from.
-    if (commands_.Open())
-        brwWebBrowser->widget()->setFocus();
+    if (!commands_.Open())
+        return;
+    brwWebBrowser->widget()->setFocus();
+    // The picture after the one opened is likely the next asked for, and
+    // reading it ahead takes about as long as the one opened.
+    prepareNext();
 }
 
 void frmmain::RenameCurrentPicture()

@@ -313,6 +313,12 @@ void tst_frmmain::loadedPictureAnnouncesTheNextStep()
 {
     Window w;
     w.startAndActivate();
+    // An Open announces the picture after it at once, before it has loaded.
+    w.dialogs.openAnswer = w.path(u"a.png"_s);
+    w.window->findChild<QAction *>(u"mnuFileOpen"_s)->trigger();
+    QCOMPARE(w.view->requests.constLast(), w.path(u"a.png"_s));
+    QCOMPARE(w.view->hints, QStringList{w.path(u"b.png"_s)});
+    w.view->hints.clear();
     w.view->widget()->setFocus();
     QTRY_VERIFY(w.view->widget()->hasFocus());
     w.window->cursor().ShowNextPicture();
