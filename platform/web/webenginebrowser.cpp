@@ -29,6 +29,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     replayTimer_.setSingleShot(true);
     connect(&replayTimer_, &QTimer::timeout, this, &WebEngineBrowser::advanceReplay);
     connect(&firstDraw_, &FirstDraw::drawn, this, &WebEngineBrowser::onCoveredDrawn);
+    connect(&raisedDraw_, &FirstDraw::drawn, this, &WebEngineBrowser::dropPreview);
     connect(&decoder_, &PreviewDecoder::decoded, this, &WebEngineBrowser::onPreviewDecoded);
 }
 
@@ -106,11 +107,16 @@ void WebEngineBrowser::Navigate(const QString &address)
     cancelReplay();
     const QUrl url = urlFromAddress(address);
     if (covered_->holds(url)) {
+        const bool drawn = drawnCovered_ == covered_ && covered_->view()->isVisible();
         raise(covered_);
+        if (!drawn)
+            previewUntilDrawn(url);
         return;
     }
     if (behind_->holds(url)) {
+        // Kept out of sight, it draws its picture again once shown.
         raise(behind_);
+        previewUntilDrawn(url);
         return;
     }
     if (PictureFile::isPicture(PictureFile::localPath(url))) {
@@ -159,15 +165,31 @@ void WebEngineBrowser::loadCovered(const QUrl &url)
 
 void WebEngineBrowser::onCoveredDrawn()
 {
+    if (watchedCovered_ != covered_)
+        return;
+    drawnCovered_ = covered_;
     if (replay_ == Replay::Loading)
         raise(covered_);
+}
+
+void WebEngineBrowser::previewUntilDrawn(const QUrl &url)
+{
+    // Raised before the engine has drawn it, the view would show an empty
+    // page until it has: the preview stands in for it meanwhile.
+    if (!PictureFile::isPicture(PictureFile::localPath(url)))
+        return;
+    requestPreview(url);
+    raisedDraw_.watch(shown_->view());
 }
 
 void WebEngineBrowser::onPreviewDecoded(const QByteArray &path,
                                         const PreviewDecoder::Preview &preview)
 {
-    if (replay_ != Replay::Loading || PictureFile::localPath(covered_->requested()) != path ||
-        !preview_)
+    const bool loading =
+        replay_ == Replay::Loading && PictureFile::localPath(covered_->requested()) == path;
+    const bool raisedUndrawn =
+        raisedDraw_.watching() && PictureFile::localPath(shown_->requested()) == path;
+    if (!(loading || raisedUndrawn) || !preview_)
         return;
     preview_->showPicture(preview.image, preview.placement, preview.view);
 }
@@ -239,7 +261,6 @@ void WebEngineBrowser::onPreparedLoaded()
     if (replay_ == Replay::Loading) {
         // Drawn under the view on show, then raised.
         showCovered();
-        firstDraw_.watch(covered_->view());
         return;
     }
     if (covered_->holds(covered_->requested()) && !covered_->showsNotShown())
@@ -250,8 +271,15 @@ void WebEngineBrowser::showCovered()
 {
     // Shown under the view on show, the picture is drawn before it is raised.
     QWebEngineView *view = covered_->view();
+    const bool shownAlready = view->isVisible();
     view->stackUnder(shown_->view());
     view->show();
+    if (shownAlready && watchedCovered_ == covered_)
+        return;
+    // Drawn only once shown, which a step onto it may come before.
+    watchedCovered_ = covered_;
+    drawnCovered_.clear();
+    firstDraw_.watch(view);
 }
 
 void WebEngineBrowser::raise(WebEnginePane *pane)
@@ -321,6 +349,8 @@ void WebEngineBrowser::cancelReplay()
 {
     replayTimer_.stop();
     firstDraw_.cancel();
+    watchedCovered_.clear();
+    raisedDraw_.cancel();
     replay_ = Replay::None;
 }
 

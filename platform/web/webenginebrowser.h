@@ -27,7 +27,8 @@ class WebEnginePane;
 // is not ready yet is loaded in the covered view too, and raised the same way
 // once drawn, so that it is never seen drawn in part; until then, it is shown
 // as soon as it is decoded by a preview drawn over the views exactly where
-// the engine will draw it.
+// the engine will draw it. The preview stands in, too, for a view raised
+// before it was seen drawn, until it is.
 class WebEngineBrowser : public WebBrowser
 {
     Q_OBJECT
@@ -79,6 +80,9 @@ private:
     // Has the covered view get the picture at url ready and raises it then.
     void loadCovered(const QUrl &url);
     void onCoveredDrawn();
+    // Shows the preview of the picture at url over the view just raised
+    // until that view has drawn it.
+    void previewUntilDrawn(const QUrl &url);
     void onPreviewDecoded(const QByteArray &path, const PreviewDecoder::Preview &preview);
     // Has the picture at url decoded for the preview, or its preview made
     // before shown again.
@@ -108,7 +112,13 @@ private:
 
     Replay replay_ = Replay::None;
     QTimer replayTimer_;
+    // Watches the covered view from when it is shown under the view on show.
     FirstDraw firstDraw_;
+    QPointer<WebEnginePane> watchedCovered_;
+    // The covered view once seen drawn; none until then.
+    QPointer<WebEnginePane> drawnCovered_;
+    // Watches a view raised before it was seen drawn.
+    FirstDraw raisedDraw_;
     PreviewDecoder decoder_;
     QPointer<PicturePreview> preview_;
     QString previousName_;

@@ -1,9 +1,11 @@
+#include "platform/web/firstdraw.h"
 #include "platform/web/picturepage.h"
 #include "platform/web/picturepreview.h"
 #include "platform/web/previewdecoder.h"
 #include "platform/web/webenginebrowser.h"
 #include "support/enginetestmain.h"
 #include "support/picturefiles.h"
+#include "support/preparedview.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -105,6 +107,8 @@ private Q_SLOTS:
     void previewShowsUntilTheEngineHasDrawn();
     void viewsUnderThePreviewStillPaint();
     void stepOntoAPagePutsThePreviewAway();
+    void stepOntoAViewNotSeenDrawnShowsThePreview_data();
+    void stepOntoAViewNotSeenDrawnShowsThePreview();
 
 private:
     QString write(const QString &name, const QImage &picture, const char *format);
@@ -289,6 +293,64 @@ void tst_PicturePreview::stepOntoAPagePutsThePreviewAway()
     QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
     QCOMPARE(browser_->LocationName(), u"page"_s);
     QVERIFY(!preview->isVisible());
+}
+
+void tst_PicturePreview::stepOntoAViewNotSeenDrawnShowsThePreview_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("previewed");
+
+    // Of one colour and of the view's proportions, a picture fills the view
+    // and is seen drawn only once the watch's bound is over; a step onto it
+    // before then comes before the view is known to have drawn it.
+    QImage white(ViewSize * 2, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QTest::newRow("not seen drawn yet")
+        << write(u"white.png"_s, white, "PNG") << FirstDraw::BoundMs / 5 << true;
+    // Seen drawn, by the bound at the latest: the step needs no preview.
+    QTest::newRow("seen drawn") << write(u"drawn.png"_s, gradient({1000, 400}), "PNG")
+                                << FirstDraw::BoundMs * 2 << false;
+}
+
+void tst_PicturePreview::stepOntoAViewNotSeenDrawnShowsThePreview()
+{
+    QFETCH(QString, path);
+    QFETCH(int, waitMs);
+    QFETCH(bool, previewed);
+    QVERIFY(!path.isEmpty());
+    auto *preview = browser_->widget()->findChild<PicturePreview *>();
+    QVERIFY(preview);
+    const QString url = QUrl::fromLocalFile(path).toString();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
+    browser_->Prepare(path);
+    QTRY_VERIFY_WITH_TIMEOUT(preparedView(*browser_, url), LoadMs);
+    QTest::qWait(waitMs);
+
+    struct ShowWatch : QObject
+    {
+        QStringList centres;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show) {
+                const QImage frame =
+                    static_cast<QWidget *>(watched)->parentWidget()->grab().toImage();
+                centres << frame.pixelColor(frame.width() / 2, frame.height() / 2).name();
+            }
+            return false;
+        }
+    } watch;
+    preview->installEventFilter(&watch);
+    QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
+    browser_->Navigate(path);
+    QVERIFY(done.wait(LoadMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
+    QCOMPARE(browser_->LocationURL(), url);
+    // Once the view has drawn the picture, the preview goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->isVisible(), FirstDraw::DecodingBoundMs * 2);
+    preview->removeEventFilter(&watch);
+    QCOMPARE(watch.centres, previewed ? QStringList{u"#ffffff"_s} : QStringList());
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_PicturePreview)
