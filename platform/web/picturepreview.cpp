@@ -15,7 +15,7 @@ PicturePreview::PicturePreview(QWidget *parent) : QWidget(parent)
     hide();
 }
 
-void PicturePreview::showPicture(const QImage &image, const QRect &placement, QSize laidOutFor)
+void PicturePreview::showPicture(const QImage &image, QRect placement, QSize laidOutFor)
 {
     if (laidOutFor != parentWidget()->size()) {
         hide();

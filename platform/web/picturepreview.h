@@ -18,7 +18,7 @@ public:
 
     // Shows image at placement (both in device pixels), laid out for views
     // of the given size; nothing when the views are of another size now.
-    void showPicture(const QImage &image, const QRect &placement, QSize laidOutFor);
+    void showPicture(const QImage &image, QRect placement, QSize laidOutFor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

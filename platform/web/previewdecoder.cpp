@@ -69,7 +69,7 @@ bool isWholePngOrJpeg(const QByteArray &bytes)
         return false;
     }
     if (bytes.startsWith("\xff\xd8\xff")) {
-        constexpr qsizetype Tail = 64 * 1024;
+        constexpr qsizetype Tail = qsizetype(64) * 1024;
         return bytes.right(Tail).contains("\xff\xd9");
     }
     return false;
@@ -139,7 +139,7 @@ void PreviewDecoder::readAhead(const QByteArray &path, QSize view, qreal deviceP
 
 PreviewDecoder::Ticket PreviewDecoder::start(const Request &wanted)
 {
-    const Ticket ticket = std::make_shared<std::atomic<bool>>(false);
+    Ticket ticket = std::make_shared<std::atomic<bool>>(false);
     pool_.start([this, ticket, wanted] {
         const auto stopped = [ticket] { return ticket->load(); };
         // Overtaken while it waited for a thread.
@@ -166,13 +166,10 @@ void PreviewDecoder::finished(const Ticket &ticket, const Request &request,
     if (ticket->load())
         return;
     if (preview) {
-        made_.erase(
-            std::remove_if(made_.begin(), made_.end(),
-                           [&](const Made &made) { return made.request.path == request.path; }),
-            made_.end());
+        made_.removeIf([&](const Made &made) { return made.request.path == request.path; });
         made_.push_back(Made{request, *preview});
         if (made_.size() > KeptPreviews)
-            made_.erase(made_.begin());
+            made_.removeFirst();
     }
     if (ticket == aheadTicket_) {
         ahead_.reset();

@@ -92,7 +92,7 @@ private:
     static constexpr qsizetype KeptPreviews = 2;
 
     std::optional<Preview> madeFor(const Request &request) const;
-    Ticket start(const Request &request);
+    Ticket start(const Request &wanted);
     // Keeps what a decode made and answers the request with it if it was
     // waiting for it; on the decoder's own thread.
     void finished(const Ticket &ticket, const Request &request,

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +91,39 @@ Difference difference(const QImage &a, const QImage &b)
     d.offShare = off / count;
     return d;
 }
+
+// Calls a function with the object it watches whenever that is shown.
+class ShowWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ShowWatch(std::function<void(QObject *)> onShow) : onShow_(std::move(onShow)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            onShow_(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> onShow_;
+};
+
+// A widget that counts its paints.
+class CountingView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
 
 } // namespace
 
@@ -222,22 +256,12 @@ void tst_PicturePreview::previewShowsUntilTheEngineHasDrawn()
     // What the window says at the moment the preview comes up.
     QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
     QStringList atShow;
-    struct ShowWatch : QObject
-    {
-        std::function<void()> onShow;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Show)
-                onShow();
-            return false;
-        }
-    } watch;
-    watch.onShow = [&] {
+    ShowWatch watch([&](QObject *) {
         const QImage frame = browser_->widget()->grab().toImage();
         atShow << (browser_->Busy() ? u"busy"_s : u"idle"_s) << QString::number(done.count())
                << browser_->LocationURL()
                << frame.pixelColor(frame.width() / 2, frame.height() / 2).name();
-    };
+    });
     preview->installEventFilter(&watch);
     browser_->Navigate(path);
     QVERIFY(done.wait(LoadMs));
@@ -254,12 +278,6 @@ void tst_PicturePreview::viewsUnderThePreviewStillPaint()
 {
     // The view getting the picture ready is watched through its paints: a
     // preview over it must not keep the toolkit from painting it.
-    struct CountingView : QWidget
-    {
-        using QWidget::QWidget;
-        int paints = 0;
-        void paintEvent(QPaintEvent *) override { ++paints; }
-    };
     QWidget stack;
     stack.resize(200, 150);
     auto *view = new CountingView(&stack);
@@ -328,19 +346,11 @@ void tst_PicturePreview::stepOntoAViewNotSeenDrawnShowsThePreview()
     QTRY_VERIFY_WITH_TIMEOUT(preparedView(*browser_, url), LoadMs);
     QTest::qWait(waitMs);
 
-    struct ShowWatch : QObject
-    {
-        QStringList centres;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::Show) {
-                const QImage frame =
-                    static_cast<QWidget *>(watched)->parentWidget()->grab().toImage();
-                centres << frame.pixelColor(frame.width() / 2, frame.height() / 2).name();
-            }
-            return false;
-        }
-    } watch;
+    QStringList centres;
+    ShowWatch watch([&centres](QObject *shown) {
+        const QImage frame = static_cast<QWidget *>(shown)->parentWidget()->grab().toImage();
+        centres << frame.pixelColor(frame.width() / 2, frame.height() / 2).name();
+    });
     preview->installEventFilter(&watch);
     QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
     browser_->Navigate(path);
@@ -350,7 +360,7 @@ void tst_PicturePreview::stepOntoAViewNotSeenDrawnShowsThePreview()
     // Once the view has drawn the picture, the preview goes.
     QTRY_VERIFY_WITH_TIMEOUT(!preview->isVisible(), FirstDraw::DecodingBoundMs * 2);
     preview->removeEventFilter(&watch);
-    QCOMPARE(watch.centres, previewed ? QStringList{u"#ffffff"_s} : QStringList());
+    QCOMPARE(centres, previewed ? QStringList{u"#ffffff"_s} : QStringList());
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_PicturePreview)
