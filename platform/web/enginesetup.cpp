@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QQuickWindow>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +41,12 @@ void prepareProcess()
         }
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The views are composed into the window by the toolkit's raster
+    // painter: a step's raise then costs a copy of the view's frame, where
+    // composing the window's layers through OpenGL took a dozen milliseconds
+    // a frame without a graphics card. The engine draws the page the same
+    // way either way.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 } // namespace EngineSetup

@@ -146,8 +146,9 @@ void tst_QuietStart::startAndCloseWriteOnlyWhatIsAskedFor()
     } else {
         // Whoever asks for the engine's categories still gets them.
         QVERIFY2(written.contains("qt.webenginecontext"), written.constData());
-        // Headless, the engine finds no graphics context and notes so.
-        QVERIFY2(written.contains("OpenGL context creation failed"), written.constData());
+        // The views are composed in software, which the engine notes as the
+        // toolkit's scene graph not being the one it draws with the GPU for.
+        QVERIFY2(written.contains("Using Supported QSG Backend: no"), written.constData());
     }
 }
 
