@@ -18,6 +18,7 @@ constexpr std::array StartupNotes{
     "Sandboxing disabled by user.",
     "WebEngineContext used before QtWebEngineCore::initialize() or OpenGL context creation failed.",
     "No suitable graphics backend found",
+    "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled",
     "This plugin does not support propagateSizeHints()",
 };
 

@@ -47,6 +47,15 @@ void prepareProcess()
     // a frame without a graphics card. The engine draws the page the same
     // way either way.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Nothing then draws through OpenGL: neither the toolkit nor the engine,
+    // which turns its GPU path off for a scene graph in software. The
+    // engine still has the application object make an OpenGL context at
+    // start, which on X11 loads and starts the graphics driver: 75 ms
+    // before the window shows, with software GL. Without the toolkit's X11
+    // OpenGL support, that context fails at once. A choice of the user's
+    // own stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 } // namespace EngineSetup

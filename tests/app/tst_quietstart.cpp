@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -141,6 +142,10 @@ void tst_QuietStart::startAndCloseWriteOnlyWhatIsAskedFor()
 
     QVERIFY(startedBlank);
     QVERIFY(shownPicture);
+    // Nothing draws through OpenGL, so the start made no context: on X11 it
+    // would have started the graphics driver.
+    const QOpenGLContext *const shared = QOpenGLContext::globalShareContext();
+    QVERIFY(!shared || !shared->isValid());
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
         QVERIFY2(written.isEmpty(), written.constData());
     } else {
