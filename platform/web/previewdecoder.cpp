@@ -3,12 +3,14 @@
 #include "platform/files/regularfile.h"
 #include "platform/files/systemcalls.h"
 #include "platform/web/picturepage.h"
+#include "platform/web/pngreader.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +75,30 @@ bool isWholePngOrJpeg(const QByteArray &bytes)
         return bytes.right(Tail).contains("\xff\xd9");
     }
     return false;
+}
+
+// The most an image may take, as the toolkit's readers allow it.
+qint64 maxImageBytes()
+{
+    const int megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? qint64(megabytes) * 1024 * 1024 : std::numeric_limits<qint64>::max();
+}
+
+// The picture scaled into its place, in the format the preview draws.
+PreviewDecoder::Preview fitted(QImage image, QRect placement, QSize view)
+{
+    // Pictures are shown in sRGB, as the engine shows them on a screen with
+    // no profile of its own; one with no colour space is taken as sRGB.
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace::SRgb)
+        image.convertToColorSpace(QColorSpace::SRgb);
+    // In the format drawn first: the toolkit scales only these two on its
+    // quick road.
+    const QImage::Format drawn =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    image.convertTo(drawn);
+    if (image.size() != placement.size())
+        image = image.scaled(placement.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return PreviewDecoder::Preview{image, placement, view};
 }
 
 } // namespace
@@ -199,6 +225,12 @@ std::optional<PreviewDecoder::Preview> PreviewDecoder::decode(const QByteArray &
     std::optional<QByteArray> bytes = readAll(path, stopped);
     if (!bytes || !isWholePngOrJpeg(*bytes))
         return std::nullopt;
+    if (std::optional<QImage> png = PngReader::read(*bytes, maxImageBytes())) {
+        const QRect placement = PicturePage::placement(png->size(), view, devicePixelRatio);
+        if (placement.isEmpty() || stopped())
+            return std::nullopt;
+        return fitted(std::move(*png), placement, view);
+    }
     QBuffer device(&*bytes);
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device);
@@ -220,13 +252,5 @@ std::optional<PreviewDecoder::Preview> PreviewDecoder::decode(const QByteArray &
     QImage image = reader.read();
     if (image.isNull() || stopped())
         return std::nullopt;
-    // Pictures are shown in sRGB, as the engine shows them on a screen with
-    // no profile of its own; one with no colour space is taken as sRGB.
-    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace::SRgb)
-        image.convertToColorSpace(QColorSpace::SRgb);
-    if (image.size() != placement.size())
-        image = image.scaled(placement.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage::Format drawn =
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    return Preview{image.convertToFormat(drawn), placement, view};
+    return fitted(std::move(image), placement, view);
 }
