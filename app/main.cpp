@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 #include "platform/files/fileservice.h"
+#include "platform/system/allocatorsetup.h"
 #include "platform/system/quietterminal.h"
 #include "platform/ui/qtdialogs.h"
 #include "platform/web/enginesetup.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     if (qtArgc == 0)
         qtArgc = 1;
 
+    AllocatorSetup::prepareProcess();
     QuietTerminal::install();
     EngineSetup::prepareProcess();
     QApplication app(qtArgc, qtArgv);

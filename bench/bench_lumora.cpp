@@ -14,6 +14,7 @@
 #include "bench/resultlog.h"
 #include "bench/shownprobe.h"
 #include "bench/steprun.h"
+#include "platform/system/allocatorsetup.h"
 #include "platform/web/enginesetup.h"
 #include "platform/web/webbrowser.h"
 
@@ -171,6 +172,7 @@ int main(int argc, char *argv[])
     const HarnessOptions options = HarnessOptions::parse(argc, argv);
     // Qt sees the program name alone, as the program's own start does.
     int qtArgc = 1;
+    AllocatorSetup::prepareProcess();
     EngineSetup::prepareProcess();
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(u"Lumora"_s);
