@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <libdeflate.h>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -344,8 +345,15 @@ std::optional<QImage> PngReader::read(QByteArrayView bytes, qint64 maxImageBytes
     };
     {
         std::vector<std::jthread> helpers;
-        for (int part = 1; part < parts; ++part)
-            helpers.emplace_back(convertPart, part);
+        int part = 1;
+        try {
+            for (; part < parts; ++part)
+                helpers.emplace_back(convertPart, part);
+        } catch (const std::system_error &) {
+            // No thread to be had: this one does the rest.
+            for (; part < parts; ++part)
+                convertPart(part);
+        }
         convertPart(0);
     }
     if (parsed->sRgb)
