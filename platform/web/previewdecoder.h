@@ -88,8 +88,9 @@ private:
         Preview preview;
     };
 
-    // The previews kept: the one shown last and the one read ahead.
-    static constexpr qsizetype KeptPreviews = 2;
+    // The previews kept: the one read ahead, the one shown and the one shown
+    // before it, so that a step back shows its picture at once too.
+    static constexpr qsizetype KeptPreviews = 3;
 
     std::optional<Preview> madeFor(const Request &request) const;
     Ticket start(const Request &wanted);

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <utility>
 
 WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     : WebBrowser(parentWidget), profile_(GuardedPage::createProfile(this)),
@@ -19,9 +18,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
 {
     shown_ = makePane();
     covered_ = makePane();
-    behind_ = makePane();
     cover(covered_);
-    cover(behind_);
     frame_->setShown(shown_->view());
     preview_ = new PicturePreview(frame_);
     frame_->setOverlay(preview_);
@@ -108,15 +105,9 @@ void WebEngineBrowser::Navigate(const QString &address)
     const QUrl url = urlFromAddress(address);
     if (covered_->holds(url)) {
         const bool drawn = drawnCovered_ == covered_ && covered_->view()->isVisible();
-        raise(covered_);
+        raiseCovered();
         if (!drawn)
             previewUntilDrawn(url);
-        return;
-    }
-    if (behind_->holds(url)) {
-        // Kept out of sight, it draws its picture again once shown.
-        raise(behind_);
-        previewUntilDrawn(url);
         return;
     }
     if (PictureFile::isPicture(PictureFile::localPath(url))) {
@@ -130,8 +121,6 @@ void WebEngineBrowser::Navigate(const QString &address)
         covered_->stop();
     cover(covered_);
     dropPreview();
-    // The picture behind is now two steps back, where no step back leads.
-    renew(behind_);
     awaitingTitle_ = false;
     shown_->load(url);
 }
@@ -144,8 +133,6 @@ void WebEngineBrowser::loadCovered(const QUrl &url)
     replay_ = Replay::Loading;
     awaitingTitle_ = false;
     shown_->stop();
-    // The picture behind is now two steps back, where no step back leads.
-    renew(behind_);
     // Decoded here, the picture is on screen long before the engine has
     // drawn it; a preview of an earlier step stays until this one is ready.
     requestPreview(url);
@@ -169,7 +156,7 @@ void WebEngineBrowser::onCoveredDrawn()
         return;
     drawnCovered_ = covered_;
     if (replay_ == Replay::Loading)
-        raise(covered_);
+        raiseCovered();
 }
 
 void WebEngineBrowser::previewUntilDrawn(const QUrl &url)
@@ -221,13 +208,7 @@ void WebEngineBrowser::Prepare(const QString &address)
         return;
     if (url == shown_->view()->url() || covered_->isLoading(url))
         return;
-    if (behind_->holds(url)) {
-        // Back and forth between two pictures: the one behind comes next.
-        std::swap(covered_, behind_);
-        behind_->stop();
-    }
     if (covered_->holds(url)) {
-        cover(behind_);
         showCovered();
         return;
     }
@@ -282,23 +263,14 @@ void WebEngineBrowser::showCovered()
     firstDraw_.watch(view);
 }
 
-void WebEngineBrowser::raise(WebEnginePane *pane)
+void WebEngineBrowser::raiseCovered()
 {
     previousName_ = LocationName();
     previousUrl_ = LocationURL();
 
     WebEnginePane *const previous = shown_;
-    shown_ = pane;
-    if (pane == covered_) {
-        // The picture left stays ready for a step back; the one kept for
-        // that before is done with and gets the next picture ready.
-        covered_ = behind_;
-        behind_ = previous;
-    } else {
-        // Back a step: the picture left is where a step forward leads again.
-        behind_ = covered_;
-        covered_ = previous;
-    }
+    shown_ = covered_;
+    covered_ = previous;
     QWebEngineView *view = shown_->view();
     view->setEnabled(true);
     view->show();
@@ -309,13 +281,13 @@ void WebEngineBrowser::raise(WebEnginePane *pane)
     frame_->reclaimFocus();
     // The view raised has drawn what the preview showed, in the same place.
     dropPreview();
+    // The page left goes with its renderer, which holds what it decoded: a
+    // renderer kept for a step back would cost as much again as the two on
+    // show and ready. A step back shows the preview kept of the picture left
+    // at once, while the covered view loads it.
     previous->stop();
     cover(covered_);
-    cover(behind_);
-    // Only a picture is worth keeping for a step back; a starting page or
-    // any other page left goes with its renderer.
-    if (!PictureFile::isPicture(PictureFile::localPath(behind_->requested())))
-        renew(behind_);
+    renew(covered_);
 
     awaitingTitle_ = false;
     replay_ = Replay::Pending;

@@ -18,11 +18,10 @@ class WebEnginePane;
 // The web view over Qt WebEngine, showing guarded pages over a private
 // profile that keeps nothing on disk.
 //
-// Three views share the profile. One is on show; the covered one may hold
-// the picture that the caller said comes next, already drawn; the one behind
-// keeps, out of sight, the picture shown before the last step. When Navigate
-// asks for exactly one of those pictures and its file is unchanged, that
-// view is raised instead of loading anew, and the two events follow with the
+// Two views share the profile. One is on show; the covered one may hold the
+// picture that the caller said comes next, already drawn. When Navigate asks
+// for exactly that picture and its file is unchanged, the covered view is
+// raised instead of loading anew, and the two events follow with the
 // same names and addresses an ordinary load would have given. A picture that
 // is not ready yet is loaded in the covered view too, and raised the same way
 // once drawn, so that it is never seen drawn in part; until then, it is shown
@@ -89,8 +88,8 @@ private:
     void requestPreview(const QUrl &url);
     // Puts the preview away and gives up any decode for it.
     void dropPreview();
-    // Puts a view that holds the address asked for on show.
-    void raise(WebEnginePane *pane);
+    // Puts the covered view, which holds the address asked for, on show.
+    void raiseCovered();
     void advanceReplay();
     void cancelReplay();
     void onShownFinished();
@@ -103,9 +102,6 @@ private:
     // The one place that knows which view is on show.
     WebEnginePane *shown_ = nullptr;
     WebEnginePane *covered_ = nullptr;
-    // The view that showed the picture before the last raise, kept out of
-    // sight for a step back.
-    WebEnginePane *behind_ = nullptr;
 
     bool awaitingTitle_ = false;
     QElapsedTimer titleClock_;

@@ -58,10 +58,9 @@ private Q_SLOTS:
     void inputReachesTheViewOnShow();
     void keysAndWheelReachThePageOnShow();
     void coveredViewIsLeftOutOfTheAccessibleTree();
-    void stepBackRaisesThePictureLeft();
-    void changedFileLeftBehindIsShownAnew();
-    void usedPageGoesWithItsRenderer();
-    void pageLeftBehindGoesWithAnOrdinaryStep();
+    void stepBackShowsThePictureLeftAtOnce();
+    void changedFileLeftIsShownAnew();
+    void pageLeftGoesWithItsRenderer();
     void pictureNotReadyIsRaisedOnceDrawn_data();
     void pictureNotReadyIsRaisedOnceDrawn();
     void stepOntoPictureGettingReadyWaitsForIt();
@@ -452,55 +451,49 @@ void tst_PreparedSteps::coveredViewIsLeftOutOfTheAccessibleTree()
     }
 }
 
-void tst_PreparedSteps::stepBackRaisesThePictureLeft()
+void tst_PreparedSteps::stepBackShowsThePictureLeftAtOnce()
 {
-    // Names no view has held yet, so that the first steps are ordinary loads.
-    writePicture(u"d.png"_s, Qt::yellow);
+    // Large enough that a decode takes many turns of the event loop.
+    writePicture(u"d.png"_s, Qt::yellow, {1600, 1200});
     writePicture(u"e.png"_s, Qt::cyan);
-    show(u"e.png"_s);
-    EventLog ordinary;
-    navigateAndLog(path(u"d.png"_s), ordinary);
+    writePicture(u"f.png"_s, Qt::magenta);
+    show(u"d.png"_s);
     QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::yellow), LoadMs);
-
-    browser_->Prepare(path(u"e.png"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"e.png"_s), LoadMs);
-    QWebEngineView *const left = browser_->view();
-    EventLog forward;
-    navigateAndLog(path(u"e.png"_s), forward);
-    QWebEngineView *const ahead = browser_->view();
+    EventLog log;
+    stepToPrepared(u"e.png"_s, log);
     QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::cyan), LoadMs);
+    browser_->Prepare(path(u"f.png"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"f.png"_s), LoadMs);
 
-    EventLog back;
-    navigateAndLog(path(u"d.png"_s), back);
-    QCOMPARE(browser_->view(), left);
-    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::yellow), LoadMs);
-    QCOMPARE(back.early, 0);
-    QCOMPARE(back.entries, ordinary.entries);
-
-    // A step forward again finds the picture where it was left.
-    browser_->Prepare(path(u"e.png"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"e.png"_s), LoadMs);
-    QCOMPARE(preparedView(*browser_, url(u"e.png"_s)), ahead);
-    navigateAndLog(path(u"e.png"_s), forward);
-    QCOMPARE(browser_->view(), ahead);
-    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::cyan), LoadMs);
+    // No view holds d.png any more, but its preview is on screen with the
+    // first turn of the event loop, long before the engine has loaded it.
+    QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
+    browser_->Navigate(path(u"d.png"_s));
+    QCoreApplication::processEvents();
+    QCOMPARE(centre(), QColor(Qt::yellow));
+    QVERIFY(done.wait(LoadMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
+    QCOMPARE(browser_->LocationURL(), url(u"d.png"_s));
+    QCOMPARE(centre(), QColor(Qt::yellow));
 }
 
-void tst_PreparedSteps::changedFileLeftBehindIsShownAnew()
+void tst_PreparedSteps::changedFileLeftIsShownAnew()
 {
-    QWebEngineView *const left = browser_->view();
     EventLog log;
     stepToPrepared(u"b.png"_s, log);
     const qint64 size = QFileInfo(path(u"a.png"_s)).size();
     writePicture(u"a.png"_s, Qt::yellow);
     QCOMPARE(QFileInfo(path(u"a.png"_s)).size(), size);
 
-    navigateAndLog(path(u"a.png"_s), log);
-    QVERIFY(browser_->view() != left);
+    // The preview kept of the picture as it was is not shown for it.
+    browser_->Navigate(path(u"a.png"_s));
+    QCoreApplication::processEvents();
+    QVERIFY(centre() != QColor(Qt::red));
     QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::yellow), LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
 }
 
-void tst_PreparedSteps::usedPageGoesWithItsRenderer()
+void tst_PreparedSteps::pageLeftGoesWithItsRenderer()
 {
     writePicture(u"d.png"_s, Qt::yellow);
     const QPointer<QWebEnginePage> used = browser_->view()->page();
@@ -508,37 +501,17 @@ void tst_PreparedSteps::usedPageGoesWithItsRenderer()
     QVERIFY(renderer > 0);
     EventLog log;
     stepToPrepared(u"b.png"_s, log);
-    stepToPrepared(u"c.png"_s, log);
 
-    // Two steps on, the view that showed a.png gets d.png ready in a page of
-    // its own; the page that showed a.png goes, and its renderer with it.
-    browser_->Prepare(path(u"d.png"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"d.png"_s), LoadMs);
-    QVERIFY(preparedView(*browser_, url(u"d.png"_s))->page() != used);
+    // The page that showed a.png goes at the step, and its renderer with it:
+    // kept, it would hold all it decoded.
     QTRY_VERIFY_WITH_TIMEOUT(used.isNull(), LoadMs);
     QTRY_VERIFY_WITH_TIMEOUT(kill(pid_t(renderer), 0) != 0, LoadMs);
-    QCOMPARE(otherViews().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(otherViews().size(), 1, LoadMs);
 
-    navigateAndLog(path(u"d.png"_s), log);
+    // The next picture gets ready in a page of its own.
+    stepToPrepared(u"d.png"_s, log);
     QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::yellow), LoadMs);
     QCOMPARE(log.early, 0);
-}
-
-void tst_PreparedSteps::pageLeftBehindGoesWithAnOrdinaryStep()
-{
-    const QPointer<QWebEnginePage> left = browser_->view()->page();
-    const qint64 renderer = left->renderProcessPid();
-    QVERIFY(renderer > 0);
-    EventLog log;
-    stepToPrepared(u"b.png"_s, log);
-    QVERIFY(!left.isNull());
-
-    // Loaded where it is shown, c.png puts a.png two steps back, where no
-    // step back leads: the page kept for it goes, and its renderer with it.
-    navigateAndLog(path(u"c.png"_s), log);
-    QTRY_VERIFY_WITH_TIMEOUT(left.isNull(), LoadMs);
-    QTRY_VERIFY_WITH_TIMEOUT(kill(pid_t(renderer), 0) != 0, LoadMs);
-    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::blue), LoadMs);
 }
 
 void tst_PreparedSteps::pictureNotReadyIsRaisedOnceDrawn_data()
@@ -629,12 +602,11 @@ void tst_PreparedSteps::pageLeftForAPictureGoesWithItsRenderer()
     const qint64 renderer = left->renderProcessPid();
     QVERIFY(renderer > 0);
 
-    // Only a picture is kept for a step back.
     EventLog log;
     navigateAndLog(path(u"b.png"_s), log);
     QTRY_VERIFY_WITH_TIMEOUT(left.isNull(), LoadMs);
     QTRY_VERIFY_WITH_TIMEOUT(kill(pid_t(renderer), 0) != 0, LoadMs);
-    QCOMPARE(otherViews().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(otherViews().size(), 1, LoadMs);
     QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::green), LoadMs);
 }
 
