@@ -3,6 +3,7 @@
 #include <QColorSpace>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <libdeflate.h>
 #include <memory>
@@ -193,6 +194,55 @@ int paeth(int left, int up, int upLeft)
     return toUp <= toUpLeft ? up : upLeft;
 }
 
+// A pixel's samples side by side, one in each lane, widened so that the
+// Paeth predictor's sums and distances fit.
+using Lanes = std::int16_t __attribute__((vector_size(8)));
+
+template <int Step> Lanes loadPixel(const uchar *at)
+{
+    return Lanes{at[0], at[1], at[2], std::int16_t(Step == 4 ? at[3] : 0)};
+}
+
+template <int Step> void storePixel(uchar *at, Lanes pixel)
+{
+    for (int c = 0; c < Step; ++c)
+        at[c] = uchar(pixel[c]);
+}
+
+Lanes magnitude(Lanes value)
+{
+    const Lanes sign = value >> 15;
+    return (value ^ sign) - sign;
+}
+
+Lanes paethLanes(Lanes left, Lanes up, Lanes upLeft)
+{
+    const Lanes toLeft = magnitude(up - upLeft);
+    const Lanes toUp = magnitude(left - upLeft);
+    const Lanes toUpLeft = magnitude(left + up - upLeft - upLeft);
+    const Lanes takeLeft = (toLeft <= toUp) & (toLeft <= toUpLeft);
+    const Lanes takeUp = ~takeLeft & (toUp <= toUpLeft);
+    return (left & takeLeft) | (up & takeUp) | (upLeft & ~(takeLeft | takeUp));
+}
+
+// The average (3) or Paeth (4) filter undone for three or four samples a
+// pixel, all samples of a pixel at once: the predictor of each pixel needs
+// the one before it, so the pixels themselves go in turn.
+template <int Step, int Filter>
+void unfilterByPixel(uchar *row, const uchar *above, qsizetype length)
+{
+    Lanes left{};
+    Lanes upLeft{};
+    for (qsizetype x = 0; x < length; x += Step) {
+        const Lanes up = loadPixel<Step>(above + x);
+        const Lanes predicted =
+            Filter == 3 ? Lanes((left + up) >> 1) : paethLanes(left, up, upLeft);
+        left = (loadPixel<Step>(row + x) + predicted) & 0xff;
+        storePixel<Step>(row + x, left);
+        upLeft = up;
+    }
+}
+
 // Undoes a row's filter in place, a pixel of Step bytes at a time, which
 // leaves the compiler the bytes of a pixel to work on side by side; above is
 // the row before, unfiltered, or zeros for the first.
@@ -212,6 +262,10 @@ template <int Step> bool unfilter(uchar *row, const uchar *above, qsizetype leng
             row[x] = uchar(row[x] + above[x]);
         return true;
     case 3:
+        if constexpr (Step >= 3) {
+            unfilterByPixel<Step, 3>(row, above, length);
+            return true;
+        }
         for (int c = 0; c < Step; ++c)
             row[c] = uchar(row[c] + (above[c] >> 1));
         for (qsizetype x = Step; x < length; x += Step) {
@@ -220,6 +274,10 @@ template <int Step> bool unfilter(uchar *row, const uchar *above, qsizetype leng
         }
         return true;
     case 4:
+        if constexpr (Step >= 3) {
+            unfilterByPixel<Step, 4>(row, above, length);
+            return true;
+        }
         for (int c = 0; c < Step; ++c)
             row[c] = uchar(row[c] + above[c]);
         for (qsizetype x = Step; x < length; x += Step) {
