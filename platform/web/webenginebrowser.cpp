@@ -282,7 +282,7 @@ void WebEngineBrowser::raiseCovered()
     // The view raised has drawn what the preview showed, in the same place.
     dropPreview();
     // The page left goes with its renderer, which holds what it decoded: a
-    // renderer kept for a step back would cost as much again as the two on
+    // renderer kept for a step back would cost as much as each of the two on
     // show and ready. A step back shows the preview kept of the picture left
     // at once, while the covered view loads it.
     previous->stop();
