@@ -19,7 +19,6 @@
 #include "platform/web/webbrowser.h"
 
 #include <QApplication>
-#include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
@@ -29,11 +28,14 @@ namespace {
 // picture is opened.
 constexpr int StartSettleMs = 1000;
 
+// The program is ready once it has said the starting page has loaded and
+// its caption names it.
 bool startAndWaitNamed(LumoraRig &rig, const HarnessOptions &options)
 {
     bool loaded = false;
-    const QMetaObject::Connection watch = QObject::connect(
-        rig.view(), &QWebEngineView::loadFinished, rig.view(), [&loaded] { loaded = true; });
+    const QMetaObject::Connection watch =
+        QObject::connect(rig.window().browser(), &WebBrowser::DownloadComplete,
+                         rig.window().browser(), [&loaded] { loaded = true; });
     rig.start();
     frmmain &window = rig.window();
     const auto named = [&] {

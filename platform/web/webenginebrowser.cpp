@@ -12,6 +12,16 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+namespace {
+
+// What a view made afresh shows.
+QUrl emptyDocument()
+{
+    return QUrl(QStringLiteral("about:blank"));
+}
+
+} // namespace
+
 WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     : WebBrowser(parentWidget), profile_(GuardedPage::createProfile(this)),
       frame_(new ViewStack(parentWidget))
@@ -122,6 +132,18 @@ void WebEngineBrowser::Navigate(const QString &address)
     cover(covered_);
     dropPreview();
     awaitingTitle_ = false;
+    // A view made afresh shows the empty document from the start: asked for
+    // it, the view has it already, as a raised one has its picture, and
+    // waiting for a renderer to load it again would only keep the caption
+    // busy.
+    if (url == emptyDocument() && shown_->requested().isEmpty()) {
+        previousName_ = LocationName();
+        previousUrl_ = LocationURL();
+        emptyOnShow_ = true;
+        startReplay();
+        return;
+    }
+    emptyOnShow_ = false;
     shown_->load(url);
 }
 
@@ -288,8 +310,14 @@ void WebEngineBrowser::raiseCovered()
     previous->stop();
     cover(covered_);
     renew(covered_);
+    emptyOnShow_ = false;
 
     awaitingTitle_ = false;
+    startReplay();
+}
+
+void WebEngineBrowser::startReplay()
+{
     replay_ = Replay::Pending;
     replayTimer_.start(ReplayDelayMs);
 }
@@ -328,13 +356,17 @@ void WebEngineBrowser::cancelReplay()
 
 QString WebEngineBrowser::LocationName() const
 {
-    switch (replay_) {
-    case Replay::Pending:
+    if (replay_ == Replay::Pending)
         return previousName_;
+    // The engine names a document without a title by its address.
+    if (emptyOnShow_)
+        return emptyDocument().toString();
+    switch (replay_) {
     case Replay::Committed:
         return shown_->commitName();
     case Replay::Finishing:
         return shown_->finishName();
+    case Replay::Pending:
     case Replay::Loading:
     case Replay::None:
         break;
@@ -346,6 +378,8 @@ QString WebEngineBrowser::LocationURL() const
 {
     if (replay_ == Replay::Pending)
         return previousUrl_;
+    if (emptyOnShow_)
+        return emptyDocument().toString();
     return shown_->view()->page()->url().toString();
 }
 

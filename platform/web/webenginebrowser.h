@@ -27,7 +27,8 @@ class WebEnginePane;
 // once drawn, so that it is never seen drawn in part; until then, it is shown
 // as soon as it is decoded by a preview drawn over the views exactly where
 // the engine will draw it. The preview stands in, too, for a view raised
-// before it was seen drawn, until it is.
+// before it was seen drawn, until it is. The empty document that a view
+// made afresh shows is reported the same way when it is asked for, unloaded.
 class WebEngineBrowser : public WebBrowser
 {
     Q_OBJECT
@@ -90,6 +91,8 @@ private:
     void dropPreview();
     // Puts the covered view, which holds the address asked for, on show.
     void raiseCovered();
+    // Has the events of a load the view on show holds already follow.
+    void startReplay();
     void advanceReplay();
     void cancelReplay();
     void onShownFinished();
@@ -108,6 +111,9 @@ private:
 
     Replay replay_ = Replay::None;
     QTimer replayTimer_;
+    // The view on show was asked for the empty document it was made with,
+    // and holds no page of the engine's.
+    bool emptyOnShow_ = false;
     // Watches the covered view from when it is shown under the view on show.
     FirstDraw firstDraw_;
     QPointer<WebEnginePane> watchedCovered_;

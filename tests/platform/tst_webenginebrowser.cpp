@@ -26,6 +26,7 @@ private Q_SLOTS:
     void urlFromAddress_data();
     void urlFromAddress();
     void pictureReportsItsLocation();
+    void freshViewHasTheEmptyDocumentAlready();
     void sameAddressAgainCompletes();
     void textThatIsNoAddressShowsAnErrorPage();
     void localPageKeepsToItself();
@@ -96,6 +97,46 @@ void tst_WebEngineBrowser::pictureReportsItsLocation()
     QCOMPARE(browser_->LocationURL(), QUrl::fromLocalFile(path).toString());
     // The engine names a picture document after its file and its size.
     QCOMPARE(browser_->LocationName(), u"pic.png (64×48)"_s);
+}
+
+void tst_WebEngineBrowser::freshViewHasTheEmptyDocumentAlready()
+{
+    QWidget host;
+    host.resize(320, 240);
+    auto *const browser = new WebEngineBrowser(&host);
+    host.show();
+    QSignalSpy started(browser->view()->page(), &QWebEnginePage::loadStarted);
+    QStringList events;
+    const auto record = [&](const QString &event) {
+        events << event + u' ' + browser->LocationName() + u' ' + browser->LocationURL();
+    };
+    const QObject scope;
+    connect(browser, &WebBrowser::NavigateComplete2, &scope, [record] { record(u"commit"_s); });
+    connect(browser, &WebBrowser::DownloadComplete, &scope, [record] { record(u"finish"_s); });
+
+    browser->Navigate(u"about:blank"_s);
+    QVERIFY(browser->Busy());
+    QVERIFY(events.isEmpty());
+    QTRY_COMPARE(events.size(), 2);
+    QCOMPARE(events, (QStringList{u"commit about:blank about:blank"_s,
+                                  u"finish about:blank about:blank"_s}));
+    QVERIFY(!browser->Busy());
+    // The view made afresh shows it already: the engine loads nothing.
+    QCOMPARE(started.count(), 0);
+
+    // Until a picture asked for next is on show, the empty document is.
+    const QString path = dir_.filePath(u"pic.png"_s);
+    browser->Navigate(path);
+    QCOMPARE(browser->LocationName(), u"about:blank"_s);
+    QCOMPARE(browser->LocationURL(), u"about:blank"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, 20000);
+    QCOMPARE(events.last(), u"finish pic.png (64×48) "_s + QUrl::fromLocalFile(path).toString());
+
+    // Once the view on show has held a page, the empty document is loaded.
+    browser->Navigate(u"about:blank"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 6, 20000);
+    QCOMPARE(browser->view()->page()->url(), QUrl(u"about:blank"_s));
+    QCOMPARE(events.last(), u"finish about:blank about:blank"_s);
 }
 
 void tst_WebEngineBrowser::sameAddressAgainCompletes()
