@@ -201,6 +201,18 @@ void tst_PngReader::givesTheToolkitsPixels_data()
     sRgb.after = chunk("tEXt", "Comment\0made here"_ba);
     QTest::newRow("tagged sRGB, with a comment") << file(sRgb) << false;
 
+    // Wide and tall enough for rows to be undone side by side, each in parts.
+    const auto large = [](int colourType) {
+        Layout layout;
+        layout.colourType = colourType;
+        layout.width = 1000;
+        layout.height = 300;
+        return file(layout);
+    };
+    QTest::newRow("large grey") << large(0) << false;
+    QTest::newRow("large RGB") << large(2) << false;
+    QTest::newRow("large RGBA") << large(6) << true;
+
     // As the toolkit's own writer filters them.
     QImage photo(301, 203, QImage::Format_RGB32);
     QImage see(301, 203, QImage::Format_ARGB32);
@@ -266,6 +278,12 @@ void tst_PngReader::declinesWhatItDoesNotDecodeExactly_data()
         return png.insert(second, chunk("tEXt", "a\0b"_ba));
     }() << NoLimit;
     QTest::newRow("unknown filter") << with([](Layout &l) { l.filters = {0, 5}; }) << NoLimit;
+    QTest::newRow("unknown filter deep in a large picture") << with([](Layout &l) {
+        l.width = 1000;
+        l.height = 300;
+        l.filters = QList<int>(l.height, 4);
+        l.filters[200] = 5;
+    }) << NoLimit;
     QTest::newRow("image data short of its rows")
         << with([](Layout &l) { l.shortBy = 1; }) << NoLimit;
     QTest::newRow("image data past its rows") << with([](Layout &l) { l.longBy = 1; }) << NoLimit;
