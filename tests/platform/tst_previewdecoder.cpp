@@ -282,21 +282,23 @@ void tst_PreviewDecoder::previewMadeBeforeServesUntilItsFileChanges()
 void tst_PreviewDecoder::pictureReadAheadIsAnsweredWhenAskedFor()
 {
     const QByteArray shown = write(u"shown.png"_s, twoBands({64, 48}), "PNG");
-    const QByteArray next = write(u"next.png"_s, twoBands({48, 64}), "PNG");
+    // Large enough that a decode of its own would not be done by the next
+    // turn of the event loop.
+    const QByteArray next = write(u"next.png"_s, twoBands({600, 800}), "PNG");
     const QByteArray other = write(u"other.png"_s, twoBands({30, 40}), "PNG");
     PreviewDecoder decoder;
     QSignalSpy decoded(&decoder, &PreviewDecoder::decoded);
-    // Beside the request, not in its place.
+    // After the request, not in its place.
     decoder.request(shown, QSize(801, 603), 1.0);
     decoder.readAhead(next, QSize(801, 603), 1.0);
     QVERIFY(decoded.wait());
     QCOMPARE(decoded.last().first().toByteArray(), shown);
-    // Read ahead, answered to nobody.
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
+    // Read ahead once the request was answered, and answered to nobody.
+    QTest::qWait(500);
     QCOMPARE(decoded.count(), 1);
     decoder.request(next, QSize(801, 603), 1.0);
-    QVERIFY(decoded.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(decoded.count(), 2);
     QCOMPARE(decoded.last().first().toByteArray(), next);
     // A request given up does not stop a read-ahead that goes on.
     decoder.readAhead(other, QSize(801, 603), 1.0);
