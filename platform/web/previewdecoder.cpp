@@ -110,7 +110,7 @@ PreviewDecoder::PreviewDecoder(QObject *parent) : QObject(parent)
 
 PreviewDecoder::~PreviewDecoder()
 {
-    giveUpPending();
+    cancel();
     if (aheadTicket_)
         aheadTicket_->store(true);
     pool_.waitForDone();
@@ -132,7 +132,7 @@ void PreviewDecoder::request(const QByteArray &path, QSize view, qreal devicePix
     const Request wanted{path, view, devicePixelRatio, PictureFile::identify(path)};
     if (pending_ == wanted)
         return;
-    giveUpPending();
+    cancel();
     pending_ = wanted;
     if (const std::optional<Preview> made = madeFor(wanted)) {
         // Answered as a decode is, after the caller has returned.
@@ -144,12 +144,10 @@ void PreviewDecoder::request(const QByteArray &path, QSize view, qreal devicePix
         return;
     }
     // Read ahead already: the answer is on its way.
-    if (ahead_ == wanted && aheadTicket_) {
+    if (ahead_ == wanted) {
         pendingTicket_ = aheadTicket_;
         return;
     }
-    if (ahead_ == wanted)
-        ahead_.reset();
     pendingTicket_ = start(wanted);
 }
 
@@ -162,22 +160,7 @@ void PreviewDecoder::readAhead(const QByteArray &path, QSize view, qreal deviceP
     if (aheadTicket_ && aheadTicket_ != pendingTicket_)
         aheadTicket_->store(true);
     ahead_ = wanted;
-    aheadTicket_.reset();
-    // Decoded beside a request's own decode, each would take the other's
-    // cores and the request would be answered later: it waits its turn.
-    if (!decodingRequest())
-        aheadTicket_ = start(wanted);
-}
-
-bool PreviewDecoder::decodingRequest() const
-{
-    return pendingTicket_ && pendingTicket_ != aheadTicket_;
-}
-
-void PreviewDecoder::startWaitingReadAhead()
-{
-    if (ahead_ && !aheadTicket_ && !decodingRequest())
-        aheadTicket_ = start(*ahead_);
+    aheadTicket_ = start(wanted);
 }
 
 PreviewDecoder::Ticket PreviewDecoder::start(const Request &wanted)
@@ -222,21 +205,14 @@ void PreviewDecoder::finished(const Ticket &ticket, const Request &request,
         return;
     pending_.reset();
     pendingTicket_.reset();
-    startWaitingReadAhead();
     if (preview)
         Q_EMIT decoded(request.path, *preview);
 }
 
 void PreviewDecoder::cancel()
 {
-    giveUpPending();
-    startWaitingReadAhead();
-}
-
-void PreviewDecoder::giveUpPending()
-{
     // A read-ahead the request was waiting for goes on as one.
-    if (decodingRequest())
+    if (pendingTicket_ && pendingTicket_ != aheadTicket_)
         pendingTicket_->store(true);
     pendingTicket_.reset();
     pending_.reset();

@@ -19,7 +19,7 @@
 // engine places it (PicturePage). Only the newest request is ever answered.
 // A decode under way runs to its end, since the decoders report a stopped
 // read on the terminal, but one that has not started when it is overtaken
-// never starts. A picture may also be read ahead, after the request; the
+// never starts. A picture may also be read ahead, beside the request; the
 // last previews made are kept, and one asked for again while its file is
 // unchanged is answered at once, so the step to a picture read ahead shows
 // it without waiting.
@@ -48,12 +48,10 @@ public:
     // given size; whatever else was asked for before is given up. The same
     // request again while it is under way changes nothing.
     void request(const QByteArray &path, QSize view, qreal devicePixelRatio);
-    // Decodes the file at path for a later request, once the request under
-    // way has been decoded; a read-ahead asked for before and not done yet
-    // is given up.
+    // Decodes the file at path for a later request, beside the request under
+    // way; a read-ahead asked for before and not done yet is given up.
     void readAhead(const QByteArray &path, QSize view, qreal devicePixelRatio);
-    // Gives up the request under way, if any; a read-ahead goes on, or
-    // starts if it was waiting for the request.
+    // Gives up the request under way, if any; a read-ahead goes on.
     void cancel();
     // The path of the request under way; empty when none is.
     QByteArray requested() const { return pending_ ? pending_->path : QByteArray(); }
@@ -96,12 +94,6 @@ private:
 
     std::optional<Preview> madeFor(const Request &request) const;
     Ticket start(const Request &wanted);
-    // A request's own decode is under way, not one read ahead.
-    bool decodingRequest() const;
-    void giveUpPending();
-    // Starts the read-ahead that waits for a request's decode, once none is
-    // under way.
-    void startWaitingReadAhead();
     // Keeps what a decode made and answers the request with it if it was
     // waiting for it; on the decoder's own thread.
     void finished(const Ticket &ticket, const Request &request,
@@ -113,7 +105,6 @@ private:
     std::optional<Request> pending_;
     // The decode the request waits for, which may be the read-ahead's.
     Ticket pendingTicket_;
-    // The picture read ahead; its ticket is empty while it waits its turn.
     std::optional<Request> ahead_;
     Ticket aheadTicket_;
     QList<Made> made_;

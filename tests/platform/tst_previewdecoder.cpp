@@ -288,12 +288,12 @@ void tst_PreviewDecoder::pictureReadAheadIsAnsweredWhenAskedFor()
     const QByteArray other = write(u"other.png"_s, twoBands({30, 40}), "PNG");
     PreviewDecoder decoder;
     QSignalSpy decoded(&decoder, &PreviewDecoder::decoded);
-    // After the request, not in its place.
+    // Beside the request, not in its place.
     decoder.request(shown, QSize(801, 603), 1.0);
     decoder.readAhead(next, QSize(801, 603), 1.0);
     QVERIFY(decoded.wait());
     QCOMPARE(decoded.last().first().toByteArray(), shown);
-    // Read ahead once the request was answered, and answered to nobody.
+    // Read ahead, answered to nobody.
     QTest::qWait(500);
     QCOMPARE(decoded.count(), 1);
     decoder.request(next, QSize(801, 603), 1.0);
