@@ -374,6 +374,10 @@ public:
              y = next_++) {
             if (!undo(y)) {
                 failed_.store(true, std::memory_order_relaxed);
+                // Wakes whoever waits for this row, to find the picture
+                // given up.
+                done_[std::size_t(y)].store(GivenUp, std::memory_order_release);
+                done_[std::size_t(y)].notify_all();
                 return;
             }
         }
@@ -384,6 +388,11 @@ public:
 private:
     // Bytes of a row undone before the next row may read them.
     static constexpr qsizetype PixelsAtOnce = 256;
+    // How often a row waited for is looked at again before the thread
+    // sleeps until it moves on: a busy machine may have left the thread
+    // undoing it waiting for a core.
+    static constexpr int LooksBeforeSleeping = 64;
+    static constexpr qsizetype GivenUp = -1;
 
     uchar *row(qint64 y) const { return rows_ + y * (rowBytes_ + 1) + 1; }
 
@@ -402,6 +411,7 @@ private:
             if (!unfilter(bytes, above, from, to, step_, filter))
                 return false;
             done_[std::size_t(y)].store(to, std::memory_order_release);
+            done_[std::size_t(y)].notify_all();
         }
         if (parsed_.colourType == Palette && !indexesInPalette(bytes, rowBytes_, parsed_.count))
             return false;
@@ -414,10 +424,16 @@ private:
     // given up meanwhile.
     bool awaitUndone(qint64 y, qsizetype bytes) const
     {
-        while (done_[std::size_t(y)].load(std::memory_order_acquire) < bytes) {
+        const std::atomic<qsizetype> &done = done_[std::size_t(y)];
+        qsizetype seen = done.load(std::memory_order_acquire);
+        for (int looks = 0; seen < bytes; ++looks) {
             if (failed_.load(std::memory_order_relaxed))
                 return false;
-            std::this_thread::yield();
+            if (looks < LooksBeforeSleeping)
+                std::this_thread::yield();
+            else
+                done.wait(seen, std::memory_order_acquire);
+            seen = done.load(std::memory_order_acquire);
         }
         return true;
     }
