@@ -3,7 +3,6 @@
 #include <QColorSpace>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <libdeflate.h>
@@ -16,8 +15,8 @@ namespace {
 
 constexpr QByteArrayView Signature("\x89PNG\r\n\x1a\n", 8);
 
-// Threads that undo the rows' filters and put them into the image, at most.
-constexpr qint64 MaxThreads = 8;
+// Threads that put the rows into the image.
+constexpr qint64 MaxThreads = 4;
 
 enum ColourType
 {
@@ -230,11 +229,11 @@ Lanes paethLanes(Lanes left, Lanes up, Lanes upLeft)
 // pixel, all samples of a pixel at once: the predictor of each pixel needs
 // the one before it, so the pixels themselves go in turn.
 template <int Step, int Filter>
-void unfilterByPixel(uchar *row, const uchar *above, qsizetype from, qsizetype to)
+void unfilterByPixel(uchar *row, const uchar *above, qsizetype length)
 {
-    Lanes left = from > 0 ? loadPixel<Step>(row + from - Step) : Lanes{};
-    Lanes upLeft = from > 0 ? loadPixel<Step>(above + from - Step) : Lanes{};
-    for (qsizetype x = from; x < to; x += Step) {
+    Lanes left{};
+    Lanes upLeft{};
+    for (qsizetype x = 0; x < length; x += Step) {
         const Lanes up = loadPixel<Step>(above + x);
         const Lanes predicted =
             Filter == 3 ? Lanes((left + up) >> 1) : paethLanes(left, up, upLeft);
@@ -244,50 +243,44 @@ void unfilterByPixel(uchar *row, const uchar *above, qsizetype from, qsizetype t
     }
 }
 
-// Undoes a row's filter in place for its bytes from..to, whole pixels of
-// Step bytes, which leaves the compiler the bytes of a pixel to work on side
-// by side. The bytes before from are undone already; above is the row
-// before, undone at least as far as to, or zeros for the first.
-template <int Step>
-bool unfilter(uchar *row, const uchar *above, qsizetype from, qsizetype to, int filter)
+// Undoes a row's filter in place, a pixel of Step bytes at a time, which
+// leaves the compiler the bytes of a pixel to work on side by side; above is
+// the row before, unfiltered, or zeros for the first.
+template <int Step> bool unfilter(uchar *row, const uchar *above, qsizetype length, int filter)
 {
     switch (filter) {
     case 0:
         return true;
     case 1:
-        for (qsizetype x = std::max<qsizetype>(from, Step); x < to; x += Step) {
+        for (qsizetype x = Step; x < length; x += Step) {
             for (int c = 0; c < Step; ++c)
                 row[x + c] = uchar(row[x + c] + row[x + c - Step]);
         }
         return true;
     case 2:
-        for (qsizetype x = from; x < to; ++x)
+        for (qsizetype x = 0; x < length; ++x)
             row[x] = uchar(row[x] + above[x]);
         return true;
     case 3:
         if constexpr (Step >= 3) {
-            unfilterByPixel<Step, 3>(row, above, from, to);
+            unfilterByPixel<Step, 3>(row, above, length);
             return true;
         }
-        if (from == 0) {
-            for (int c = 0; c < Step; ++c)
-                row[c] = uchar(row[c] + (above[c] >> 1));
-        }
-        for (qsizetype x = std::max<qsizetype>(from, Step); x < to; x += Step) {
+        for (int c = 0; c < Step; ++c)
+            row[c] = uchar(row[c] + (above[c] >> 1));
+        for (qsizetype x = Step; x < length; x += Step) {
             for (int c = 0; c < Step; ++c)
                 row[x + c] = uchar(row[x + c] + ((row[x + c - Step] + above[x + c]) >> 1));
         }
         return true;
     case 4:
         if constexpr (Step >= 3) {
-            unfilterByPixel<Step, 4>(row, above, from, to);
+            unfilterByPixel<Step, 4>(row, above, length);
             return true;
         }
-        if (from == 0) {
-            for (int c = 0; c < Step; ++c)
-                row[c] = uchar(row[c] + above[c]);
-        }
-        for (qsizetype x = std::max<qsizetype>(from, Step); x < to; x += Step) {
+        for (int c = 0; c < Step; ++c)
+            row[c] = uchar(row[c] + above[c]);
+        for (qsizetype x = Step; x < length; x += Step) {
             for (int c = 0; c < Step; ++c) {
                 row[x + c] =
                     uchar(row[x + c] + paeth(row[x + c - Step], above[x + c], above[x + c - Step]));
@@ -299,17 +292,17 @@ bool unfilter(uchar *row, const uchar *above, qsizetype from, qsizetype to, int 
     }
 }
 
-bool unfilter(uchar *row, const uchar *above, qsizetype from, qsizetype to, int step, int filter)
+bool unfilter(uchar *row, const uchar *above, qsizetype length, int step, int filter)
 {
     switch (step) {
     case 1:
-        return unfilter<1>(row, above, from, to, filter);
+        return unfilter<1>(row, above, length, filter);
     case 2:
-        return unfilter<2>(row, above, from, to, filter);
+        return unfilter<2>(row, above, length, filter);
     case 3:
-        return unfilter<3>(row, above, from, to, filter);
+        return unfilter<3>(row, above, length, filter);
     default:
-        return unfilter<4>(row, above, from, to, filter);
+        return unfilter<4>(row, above, length, filter);
     }
 }
 
@@ -351,106 +344,6 @@ void convert(const uchar *row, qsizetype width, const Parsed &parsed, QRgb *line
     }
 }
 
-// The inflated rows, each behind its filter byte, on their way into the
-// image. A row's filter reads the row before it only as far as the pixel
-// above, so the rows are undone side by side, each a little behind the one
-// before it, and put into the image by whoever undid them.
-class RowWave
-{
-public:
-    RowWave(uchar *rows, const Parsed &parsed, QImage &image)
-        : rows_(rows), parsed_(parsed), step_(channelsOf(parsed.colourType)),
-          rowBytes_(qsizetype(parsed.width) * step_), height_(parsed.height),
-          zeros_(std::size_t(rowBytes_), 0), done_(std::size_t(height_)), bits_(image.bits()),
-          bytesPerLine_(image.bytesPerLine())
-    {
-    }
-
-    // Takes the next row not taken yet until none is left; rows are taken
-    // in order, so the one before a row taken is always under way.
-    void work()
-    {
-        for (qint64 y = next_++; y < height_ && !failed_.load(std::memory_order_relaxed);
-             y = next_++) {
-            if (!undo(y)) {
-                failed_.store(true, std::memory_order_relaxed);
-                // Wakes whoever waits for this row, to find the picture
-                // given up.
-                done_[std::size_t(y)].store(GivenUp, std::memory_order_release);
-                done_[std::size_t(y)].notify_all();
-                return;
-            }
-        }
-    }
-
-    bool failed() const { return failed_.load(); }
-
-private:
-    // Bytes of a row undone before the next row may read them.
-    static constexpr qsizetype PixelsAtOnce = 256;
-    // How often a row waited for is looked at again before the thread
-    // sleeps until it moves on: a busy machine may have left the thread
-    // undoing it waiting for a core.
-    static constexpr int LooksBeforeSleeping = 64;
-    static constexpr qsizetype GivenUp = -1;
-
-    uchar *row(qint64 y) const { return rows_ + y * (rowBytes_ + 1) + 1; }
-
-    bool undo(qint64 y)
-    {
-        uchar *const bytes = row(y);
-        const uchar *const above = y > 0 ? row(y - 1) : zeros_.data();
-        const int filter = bytes[-1];
-        // Up, average and Paeth read the row above.
-        const bool readsAbove = y > 0 && filter >= 2;
-        const qsizetype part = PixelsAtOnce * step_;
-        for (qsizetype from = 0; from < rowBytes_; from += part) {
-            const qsizetype to = std::min(from + part, rowBytes_);
-            if (readsAbove && !awaitUndone(y - 1, to))
-                return false;
-            if (!unfilter(bytes, above, from, to, step_, filter))
-                return false;
-            done_[std::size_t(y)].store(to, std::memory_order_release);
-            done_[std::size_t(y)].notify_all();
-        }
-        if (parsed_.colourType == Palette && !indexesInPalette(bytes, rowBytes_, parsed_.count))
-            return false;
-        convert(bytes, qsizetype(parsed_.width), parsed_,
-                reinterpret_cast<QRgb *>(bits_ + y * bytesPerLine_));
-        return true;
-    }
-
-    // Waits until row y is undone as far as bytes; false if the picture is
-    // given up meanwhile.
-    bool awaitUndone(qint64 y, qsizetype bytes) const
-    {
-        const std::atomic<qsizetype> &done = done_[std::size_t(y)];
-        qsizetype seen = done.load(std::memory_order_acquire);
-        for (int looks = 0; seen < bytes; ++looks) {
-            if (failed_.load(std::memory_order_relaxed))
-                return false;
-            if (looks < LooksBeforeSleeping)
-                std::this_thread::yield();
-            else
-                done.wait(seen, std::memory_order_acquire);
-            seen = done.load(std::memory_order_acquire);
-        }
-        return true;
-    }
-
-    uchar *const rows_;
-    const Parsed &parsed_;
-    const int step_;
-    const qsizetype rowBytes_;
-    const qint64 height_;
-    const std::vector<uchar> zeros_;
-    std::vector<std::atomic<qsizetype>> done_;
-    uchar *const bits_;
-    const qsizetype bytesPerLine_;
-    std::atomic<qint64> next_{0};
-    std::atomic<bool> failed_{false};
-};
-
 struct DecompressorFree
 {
     void operator()(libdeflate_decompressor *decompressor) const
@@ -482,27 +375,45 @@ std::optional<QImage> PngReader::read(QByteArrayView bytes, qint64 maxImageBytes
                                    nullptr) != LIBDEFLATE_SUCCESS)
         return std::nullopt;
 
+    // Each row's filter reads the row before, so they are undone in turn,
+    // in place.
+    uchar *const rows = reinterpret_cast<uchar *>(raw.data());
+    const QByteArray zeros(rowBytes, '\0');
+    const auto *above = reinterpret_cast<const uchar *>(zeros.constData());
+    for (qint64 y = 0; y < height; ++y) {
+        uchar *const row = rows + y * (rowBytes + 1) + 1;
+        if (!unfilter(row, above, rowBytes, step, row[-1]))
+            return std::nullopt;
+        if (parsed->colourType == Palette && !indexesInPalette(row, rowBytes, parsed->count))
+            return std::nullopt;
+        above = row;
+    }
     QImage image(int(width), int(height),
                  hasAlpha(*parsed) ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
-    RowWave wave(reinterpret_cast<uchar *>(raw.data()), *parsed, image);
-    {
-        // Most of the time of putting the rows into the image is the
-        // system's, giving the image its memory, and goes side by side too.
-        const qint64 cores = std::max(1u, std::thread::hardware_concurrency());
-        const auto helpers = std::clamp<qint64>(height / 64, 1, std::min(MaxThreads, cores)) - 1;
-        std::vector<std::jthread> helping;
-        try {
-            for (qint64 i = 0; i < helpers; ++i)
-                helping.emplace_back([&wave] { wave.work(); });
-        } catch (const std::system_error &) {
-            // No thread to be had: those there are do the rest.
+    // The rows then go into the image side by side: most of that time is
+    // the system's, giving the image its memory.
+    const int parts = int(std::clamp<qint64>(height / 64, 1, MaxThreads));
+    const auto convertPart = [&](int part) {
+        for (qint64 y = height * part / parts; y < height * (part + 1) / parts; ++y) {
+            convert(rows + y * (rowBytes + 1) + 1, qsizetype(width), *parsed,
+                    reinterpret_cast<QRgb *>(image.scanLine(int(y))));
         }
-        wave.work();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        int part = 1;
+        try {
+            for (; part < parts; ++part)
+                helpers.emplace_back(convertPart, part);
+        } catch (const std::system_error &) {
+            // No thread to be had: this one does the rest.
+            for (; part < parts; ++part)
+                convertPart(part);
+        }
+        convertPart(0);
     }
-    if (wave.failed())
-        return std::nullopt;
     if (parsed->sRgb)
         image.setColorSpace(QColorSpace::SRgb);
     return image;

@@ -6,11 +6,11 @@
 
 // Decodes the PNG files a camera, an editor or a screenshot tool commonly
 // writes (8 bits a sample, not interlaced, no colour or orientation chunks)
-// in a fraction of the toolkit's time: a large picture's zlib stream is
-// inflated in one go by libdeflate, and its rows are unfiltered several at
-// once, each a little behind the one above it, straight into the image.
-// Any other PNG, and any file that is damaged in the least, is declined,
-// for the toolkit's own reader to decode as it always has.
+// in about half
+// the toolkit's time: a large picture's zlib stream is inflated in one go
+// by libdeflate, and its rows are unfiltered straight into the image. Any
+// other PNG, and any file that is damaged in the least, is declined, for
+// the toolkit's own reader to decode as it always has.
 class PngReader
 {
 public:
