@@ -201,7 +201,7 @@ void tst_PngReader::givesTheToolkitsPixels_data()
     sRgb.after = chunk("tEXt", "Comment\0made here"_ba);
     QTest::newRow("tagged sRGB, with a comment") << file(sRgb) << false;
 
-    // Wide and tall enough for rows to be undone side by side, each in parts.
+    // Tall enough for the rows to be put into the image by several threads.
     const auto large = [](int colourType) {
         Layout layout;
         layout.colourType = colourType;
