@@ -40,6 +40,7 @@ void PicturePreview::paintEvent(QPaintEvent *)
     if (image_.hasAlphaChannel())
         painter.fillRect(target, QColor::fromRgb(PicturePage::Underlay));
     painter.drawImage(target, image_);
+    Q_EMIT painted();
 }
 
 void PicturePreview::hideEvent(QHideEvent *event)

@@ -20,6 +20,11 @@ public:
     // of the given size; nothing when the views are of another size now.
     void showPicture(const QImage &image, QRect placement, QSize laidOutFor);
 
+Q_SIGNALS:
+    // The picture has been drawn into the window, which puts it on screen
+    // before the event loop turns again.
+    void painted();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -207,6 +207,8 @@ void PreviewDecoder::finished(const Ticket &ticket, const Request &request,
     pendingTicket_.reset();
     if (preview)
         Q_EMIT decoded(request.path, *preview);
+    else
+        Q_EMIT undecodable(request.path);
 }
 
 void PreviewDecoder::cancel()

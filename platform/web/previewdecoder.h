@@ -67,6 +67,9 @@ public:
 Q_SIGNALS:
     // The preview of the file at path, for the latest request.
     void decoded(const QByteArray &path, const PreviewDecoder::Preview &preview);
+    // The latest request, for the file at path, has no preview: the file is
+    // none that decode() gives one for.
+    void undecodable(const QByteArray &path);
 
 private:
     using Ticket = std::shared_ptr<std::atomic<bool>>;

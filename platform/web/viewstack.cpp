@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QGridLayout>
+#include <QPainter>
 
 ViewStack::ViewStack(QWidget *parent) : QWidget(parent)
 {
@@ -50,6 +51,13 @@ void ViewStack::setOverlay(QWidget *overlay)
 {
     overlay_ = overlay;
     overlay->raise();
+}
+
+void ViewStack::paintEvent(QPaintEvent *)
+{
+    if (shown_)
+        return;
+    QPainter(this).fillRect(rect(), Qt::white);
 }
 
 void ViewStack::resizeEvent(QResizeEvent *event)

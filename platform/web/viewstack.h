@@ -7,7 +7,8 @@ class QAccessibleInterface;
 
 // Views laid one over another, each filling the stack, of which one is on
 // show. The others may be drawn under it, but keys, the focus and assistive
-// tools reach the one on show alone.
+// tools reach the one on show alone. Views may come after the stack is
+// shown.
 class ViewStack : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     void reclaimFocus();
 
 protected:
+    // Until a view is on show, the stack shows what a view made afresh
+    // shows: the empty document's white.
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

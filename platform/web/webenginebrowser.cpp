@@ -23,15 +23,19 @@ QUrl emptyDocument()
 } // namespace
 
 WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
-    : WebBrowser(parentWidget), profile_(GuardedPage::createProfile(this)),
-      frame_(new ViewStack(parentWidget))
+    : WebBrowser(parentWidget), frame_(new ViewStack(parentWidget))
 {
-    shown_ = makePane();
-    covered_ = makePane();
-    cover(covered_);
-    frame_->setShown(shown_->view());
     preview_ = new PicturePreview(frame_);
     frame_->setOverlay(preview_);
+    // The engine's start holds the user-interface thread for about 60 ms.
+    // It waits until what is on its way to the screen is there: the window
+    // with the starting page, and the preview of a picture asked for
+    // before, once painted or found to be none.
+    connect(preview_, &PicturePreview::painted, this, &WebEngineBrowser::startEngine,
+            Qt::QueuedConnection);
+    connect(&decoder_, &PreviewDecoder::undecodable, this, &WebEngineBrowser::startEngine);
+    engineTimer_.setSingleShot(true);
+    connect(&engineTimer_, &QTimer::timeout, this, &WebEngineBrowser::startEngine);
 
     replayTimer_.setSingleShot(true);
     connect(&replayTimer_, &QTimer::timeout, this, &WebEngineBrowser::advanceReplay);
@@ -44,6 +48,21 @@ WebEngineBrowser::~WebEngineBrowser()
 {
     // The pages must go before the profile they were made with.
     delete frame_.data();
+}
+
+void WebEngineBrowser::startEngine()
+{
+    if (profile_)
+        return;
+    engineTimer_.stop();
+    profile_ = GuardedPage::createProfile(this);
+    shown_ = makePane();
+    covered_ = makePane();
+    cover(covered_);
+    frame_->setShown(shown_->view());
+    frame_->reclaimFocus();
+    if (replay_ == Replay::Loading && !deferred_.isEmpty())
+        loadInCovered(std::exchange(deferred_, QUrl()));
 }
 
 WebEnginePane *WebEngineBrowser::makePane()
@@ -113,7 +132,7 @@ void WebEngineBrowser::Navigate(const QString &address)
 {
     cancelReplay();
     const QUrl url = urlFromAddress(address);
-    if (covered_->holds(url)) {
+    if (covered_ && covered_->holds(url)) {
         const bool drawn = drawnCovered_ == covered_ && covered_->view()->isVisible();
         raiseCovered();
         if (!drawn)
@@ -127,16 +146,18 @@ void WebEngineBrowser::Navigate(const QString &address)
     // A guess that turned out wrong must not slow the load that is wanted
     // now: neither by loading on nor by being drawn again under it with
     // every frame.
-    if (covered_->isLoading())
-        covered_->stop();
-    cover(covered_);
+    if (covered_) {
+        if (covered_->isLoading())
+            covered_->stop();
+        cover(covered_);
+    }
     dropPreview();
     awaitingTitle_ = false;
     // A view made afresh shows the empty document from the start: asked for
     // it, the view has it already, as a raised one has its picture, and
     // waiting for a renderer to load it again would only keep the caption
     // busy.
-    if (url == emptyDocument() && shown_->requested().isEmpty()) {
+    if (url == emptyDocument() && (!shown_ || shown_->requested().isEmpty())) {
         previousName_ = LocationName();
         previousUrl_ = LocationURL();
         emptyOnShow_ = true;
@@ -144,6 +165,7 @@ void WebEngineBrowser::Navigate(const QString &address)
         return;
     }
     emptyOnShow_ = false;
+    startEngine();
     shown_->load(url);
 }
 
@@ -154,10 +176,23 @@ void WebEngineBrowser::loadCovered(const QUrl &url)
     // events follow the raise as they follow a prepared step's.
     replay_ = Replay::Loading;
     awaitingTitle_ = false;
-    shown_->stop();
     // Decoded here, the picture is on screen long before the engine has
     // drawn it; a preview of an earlier step stays until this one is ready.
     requestPreview(url);
+    // Asked for before the engine has started, the picture's preview is
+    // painted first: the engine's start would hold it up. Nothing is
+    // painted while the views are hidden.
+    if (!profile_ && frame_->isVisible()) {
+        deferred_ = url;
+        return;
+    }
+    startEngine();
+    loadInCovered(url);
+}
+
+void WebEngineBrowser::loadInCovered(const QUrl &url)
+{
+    shown_->stop();
     // A step onto the picture being got ready waits for it: the work is
     // half done already.
     if (covered_->isLoading(url))
@@ -194,13 +229,16 @@ void WebEngineBrowser::previewUntilDrawn(const QUrl &url)
 void WebEngineBrowser::onPreviewDecoded(const QByteArray &path,
                                         const PreviewDecoder::Preview &preview)
 {
-    const bool loading =
-        replay_ == Replay::Loading && PictureFile::localPath(covered_->requested()) == path;
+    const QUrl loadingUrl = covered_ ? covered_->requested() : deferred_;
+    const bool loading = replay_ == Replay::Loading && PictureFile::localPath(loadingUrl) == path;
     const bool raisedUndrawn =
         raisedDraw_.watching() && PictureFile::localPath(shown_->requested()) == path;
     if (!(loading || raisedUndrawn) || !preview_)
         return;
     preview_->showPicture(preview.image, preview.placement, preview.view);
+    // A preview laid out for views of another size is not painted.
+    if (!preview_->isVisible())
+        startEngine();
 }
 
 void WebEngineBrowser::requestPreview(const QUrl &url)
@@ -224,6 +262,10 @@ void WebEngineBrowser::Prepare(const QString &address)
     if (picture)
         decoder_.readAhead(PictureFile::localPath(url), frame_->size(),
                            frame_->devicePixelRatioF());
+    // The engine gets pictures ready once it has started; the start itself
+    // waits for what is on its way to the screen.
+    if (!profile_)
+        return;
     // The covered view is busy with the picture asked for now, or the view
     // on show with its load, which a load beside it would slow.
     if (replay_ == Replay::Loading || shown_->isLoading())
@@ -333,12 +375,17 @@ void WebEngineBrowser::advanceReplay()
     if (replay_ != Replay::Committed)
         return;
     replay_ = Replay::Finishing;
-    const QString fileName = shown_->requested().fileName();
-    awaitingTitle_ = !fileName.isEmpty() && shown_->finishName() == fileName &&
+    // The empty document reported before the engine has started has no file.
+    const QString fileName = shown_ ? shown_->requested().fileName() : QString();
+    awaitingTitle_ = shown_ && !fileName.isEmpty() && shown_->finishName() == fileName &&
                      shown_->view()->page()->title() == fileName;
     if (awaitingTitle_)
         titleClock_.start();
     frame_->reclaimFocus();
+    // The window is on screen with the starting page: the engine starts
+    // unasked a moment later.
+    if (!profile_)
+        engineTimer_.start(EngineIdleStartMs);
     Q_EMIT DownloadComplete();
     // A handler may have navigated on.
     if (replay_ == Replay::Finishing)
@@ -352,6 +399,7 @@ void WebEngineBrowser::cancelReplay()
     watchedCovered_.clear();
     raisedDraw_.cancel();
     replay_ = Replay::None;
+    deferred_.clear();
 }
 
 QString WebEngineBrowser::LocationName() const
@@ -371,7 +419,7 @@ QString WebEngineBrowser::LocationName() const
     case Replay::None:
         break;
     }
-    return shown_->view()->page()->title();
+    return shown_ ? shown_->view()->page()->title() : QString();
 }
 
 QString WebEngineBrowser::LocationURL() const
@@ -380,13 +428,15 @@ QString WebEngineBrowser::LocationURL() const
         return previousUrl_;
     if (emptyOnShow_)
         return emptyDocument().toString();
-    return shown_->view()->page()->url().toString();
+    return shown_ ? shown_->view()->page()->url().toString() : QString();
 }
 
 bool WebEngineBrowser::Busy() const
 {
     if (replay_ == Replay::Loading || replay_ == Replay::Pending || replay_ == Replay::Committed)
         return true;
+    if (!shown_)
+        return false;
     switch (shown_->state()) {
     case WebEnginePane::Load::Requested:
     case WebEnginePane::Load::Committed:
@@ -406,8 +456,9 @@ QWidget *WebEngineBrowser::widget() const
     return frame_;
 }
 
-QWebEngineView *WebEngineBrowser::view() const
+QWebEngineView *WebEngineBrowser::view()
 {
+    startEngine();
     return shown_->view();
 }
 

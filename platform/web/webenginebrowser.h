@@ -29,6 +29,9 @@ class WebEnginePane;
 // the engine will draw it. The preview stands in, too, for a view raised
 // before it was seen drawn, until it is. The empty document that a view
 // made afresh shows is reported the same way when it is asked for, unloaded.
+// The engine and its views are started only once that is on screen, or the
+// preview of a picture asked for sooner: the start holds the user-interface
+// thread for longer than the window takes to show either.
 class WebEngineBrowser : public WebBrowser
 {
     Q_OBJECT
@@ -44,8 +47,8 @@ public:
     bool Busy() const override;
     QWidget *widget() const override;
 
-    // The view on show.
-    QWebEngineView *view() const;
+    // The view on show; the engine starts first if it has not yet.
+    QWebEngineView *view();
 
     // How an address typed into the address box is understood: a path is a
     // local file, a text with a scheme stays as it is, a bare host name is a
@@ -59,6 +62,9 @@ public:
     // after that its finish: each longer than one turn of a caller's busy
     // poll, as the steps of an ordinary load always are.
     static constexpr int ReplayDelayMs = 8;
+    // How long after the starting page is reported the engine starts
+    // unasked: less than a user takes to open a picture.
+    static constexpr int EngineIdleStartMs = 250;
 
 private:
     // Where a raised view's events stand.
@@ -72,6 +78,8 @@ private:
         Finishing
     };
 
+    // Starts the engine and makes the views, if not done already.
+    void startEngine();
     WebEnginePane *makePane();
     void cover(WebEnginePane *pane);
     // Puts a fresh view in the place of one that has shown or loaded a page.
@@ -79,6 +87,8 @@ private:
     void showCovered();
     // Has the covered view get the picture at url ready and raises it then.
     void loadCovered(const QUrl &url);
+    // The covered view's part of it, once the engine has started.
+    void loadInCovered(const QUrl &url);
     void onCoveredDrawn();
     // Shows the preview of the picture at url over the view just raised
     // until that view has drawn it.
@@ -99,7 +109,11 @@ private:
     void onTitleChanged();
     void onPreparedLoaded();
 
+    // None until the engine has started, nor views.
     QWebEngineProfile *profile_ = nullptr;
+    QTimer engineTimer_;
+    // The picture asked for before the engine started, loaded once it has.
+    QUrl deferred_;
     // The views belong to the widget they are shown in, which may delete it first.
     QPointer<ViewStack> frame_;
     // The one place that knows which view is on show.

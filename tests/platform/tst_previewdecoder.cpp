@@ -56,6 +56,7 @@ private Q_SLOTS:
     void stoppedDecodeGivesNothing();
     void onlyTheNewestRequestIsAnswered();
     void cancelledRequestIsNotAnswered();
+    void requestWithoutPreviewIsAnsweredSo();
     void previewMadeBeforeServesUntilItsFileChanges();
     void pictureReadAheadIsAnsweredWhenAskedFor();
 
@@ -245,6 +246,30 @@ void tst_PreviewDecoder::cancelledRequestIsNotAnswered()
     QVERIFY(decoder.requested().isEmpty());
     QCoreApplication::processEvents();
     QCOMPARE(decoded.count(), 0);
+}
+
+void tst_PreviewDecoder::requestWithoutPreviewIsAnsweredSo()
+{
+    const QByteArray text = write(u"notes.png"_s, "not a picture\n");
+    const QByteArray picture = write(u"answered.png"_s, twoBands({64, 48}), "PNG");
+    PreviewDecoder decoder;
+    QSignalSpy decoded(&decoder, &PreviewDecoder::decoded);
+    QSignalSpy undecodable(&decoder, &PreviewDecoder::undecodable);
+    decoder.request(text, QSize(801, 603), 1.0);
+    QVERIFY(undecodable.wait());
+    QCOMPARE(undecodable.first().first().toByteArray(), text);
+    QVERIFY(decoder.requested().isEmpty());
+    // A picture is answered with its preview alone.
+    decoder.request(picture, QSize(801, 603), 1.0);
+    QVERIFY(decoded.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(undecodable.count(), 1);
+    // Nor is a request given up answered either way.
+    decoder.request(text, QSize(801, 603), 1.0);
+    decoder.cancel();
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    QCOMPARE(undecodable.count(), 1);
 }
 
 void tst_PreviewDecoder::previewMadeBeforeServesUntilItsFileChanges()

@@ -1,4 +1,5 @@
 #include "platform/files/namecodec.h"
+#include "platform/web/picturepreview.h"
 #include "platform/web/webenginebrowser.h"
 #include "support/enginetestmain.h"
 #include "support/folderfixture.h"
@@ -27,6 +28,9 @@ private Q_SLOTS:
     void urlFromAddress();
     void pictureReportsItsLocation();
     void freshViewHasTheEmptyDocumentAlready();
+    void engineStartsOnceTheStartingPageIsShown();
+    void pictureAskedForFirstIsShownBeforeTheEngineStarts_data();
+    void pictureAskedForFirstIsShownBeforeTheEngineStarts();
     void sameAddressAgainCompletes();
     void textThatIsNoAddressShowsAnErrorPage();
     void localPageKeepsToItself();
@@ -52,6 +56,7 @@ void tst_WebEngineBrowser::initTestCase()
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     QVERIFY(picture.save(dir_.filePath(u"pic.png"_s)));
+    QVERIFY(picture.save(dir_.filePath(u"pic.bmp"_s)));
     host_.resize(320, 240);
     browser_ = new WebEngineBrowser(&host_);
     host_.show();
@@ -137,6 +142,86 @@ void tst_WebEngineBrowser::freshViewHasTheEmptyDocumentAlready()
     QTRY_COMPARE_WITH_TIMEOUT(events.size(), 6, 20000);
     QCOMPARE(browser->view()->page()->url(), QUrl(u"about:blank"_s));
     QCOMPARE(events.last(), u"finish about:blank about:blank"_s);
+}
+
+namespace {
+
+qsizetype viewCount(const WebEngineBrowser &browser)
+{
+    return browser.widget()->findChildren<QWebEngineView *>().size();
+}
+
+} // namespace
+
+void tst_WebEngineBrowser::engineStartsOnceTheStartingPageIsShown()
+{
+    QWidget host;
+    host.resize(320, 240);
+    auto *const browser = new WebEngineBrowser(&host);
+    browser->widget()->resize(host.size());
+    host.show();
+    qsizetype viewsWhenShown = -1;
+    QImage shown;
+    const QObject scope;
+    connect(browser, &WebBrowser::DownloadComplete, &scope,
+            [browser, views = &viewsWhenShown, image = &shown] {
+                *views = viewCount(*browser);
+                *image = browser->widget()->grab().toImage();
+            });
+    browser->Navigate(u"about:blank"_s);
+    QTRY_VERIFY(viewsWhenShown >= 0);
+    QCOMPARE(viewsWhenShown, 0);
+    // Until then, the views' place shows the empty document's white.
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::white));
+    // A moment later the engine starts unasked, with the page still named.
+    QTRY_COMPARE(viewCount(*browser), 2);
+    QVERIFY(!browser->Busy());
+    QCOMPARE(browser->LocationName(), u"about:blank"_s);
+    QCOMPARE(browser->LocationURL(), u"about:blank"_s);
+}
+
+void tst_WebEngineBrowser::pictureAskedForFirstIsShownBeforeTheEngineStarts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("previewed");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("PNG") << u"pic.png"_s << true << u"pic.png (64×48)"_s;
+    // Left to the engine, which starts at once then.
+    QTest::newRow("BMP") << u"pic.bmp"_s << false << u"pic.bmp (64×48)"_s;
+}
+
+void tst_WebEngineBrowser::pictureAskedForFirstIsShownBeforeTheEngineStarts()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, previewed);
+    QFETCH(QString, name);
+    QWidget host;
+    host.resize(320, 240);
+    auto *const browser = new WebEngineBrowser(&host);
+    browser->widget()->resize(host.size());
+    host.show();
+    auto *const preview = browser->widget()->findChild<PicturePreview *>();
+    QVERIFY(preview);
+    qsizetype viewsWhenPainted = -1;
+    const QObject scope;
+    connect(preview, &PicturePreview::painted, &scope, [browser, views = &viewsWhenPainted] {
+        if (*views < 0)
+            *views = viewCount(*browser);
+    });
+    QSignalSpy downloaded(browser, &WebBrowser::DownloadComplete);
+    const QString path = dir_.filePath(file);
+    browser->Navigate(path);
+    QVERIFY(browser->Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!downloaded.isEmpty(), 20000);
+    QCOMPARE(viewsWhenPainted, previewed ? 0 : -1);
+    // Then loaded by the engine and reported as any picture is.
+    QTRY_VERIFY(!browser->Busy());
+    QCOMPARE(browser->LocationName(), name);
+    QCOMPARE(browser->LocationURL(), QUrl::fromLocalFile(path).toString());
+    QCOMPARE(downloaded.count(), 1);
 }
 
 void tst_WebEngineBrowser::sameAddressAgainCompletes()

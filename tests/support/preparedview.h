@@ -8,7 +8,7 @@
 // The view the browser got ready ahead with this address: covered by the
 // view on show, yet visible. A view let go may linger until the event loop
 // deletes it, but hidden, so it is never taken for a prepared one.
-inline QWebEngineView *preparedView(const WebEngineBrowser &browser, const QString &url)
+inline QWebEngineView *preparedView(WebEngineBrowser &browser, const QString &url)
 {
     for (QWebEngineView *view : browser.widget()->findChildren<QWebEngineView *>()) {
         if (view != browser.view() && view->url().toString() == url && view->isVisible())
