@@ -30,10 +30,12 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     // The engine's start holds the user-interface thread for about 60 ms.
     // It waits until what is on its way to the screen is there: the window
     // with the starting page, and the preview of a picture asked for
-    // before, once painted or found to be none.
+    // before, once painted or found to be none. Heard once each: later
+    // previews find the engine started.
     connect(preview_, &PicturePreview::painted, this, &WebEngineBrowser::startEngine,
-            Qt::QueuedConnection);
-    connect(&decoder_, &PreviewDecoder::undecodable, this, &WebEngineBrowser::startEngine);
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    connect(&decoder_, &PreviewDecoder::undecodable, this, &WebEngineBrowser::startEngine,
+            Qt::SingleShotConnection);
     engineTimer_.setSingleShot(true);
     connect(&engineTimer_, &QTimer::timeout, this, &WebEngineBrowser::startEngine);
 
