@@ -1,30 +1,19 @@
 #include "platform/web/enginesetup.h"
 
+#include "platform/files/ownprogram.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QQuickWindow>
 #include <unistd.h>
 
-namespace {
-
-// The running program's own path, links resolved.
-QByteArray ownPath()
-{
-    return QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
-}
-
-} // namespace
-
 namespace EngineSetup {
 
 QByteArray engineJail()
 {
-    const QByteArray buildDir = QByteArrayLiteral(LUMORA_BUILD_DIR "/");
-    QByteArray jail = ownPath().startsWith(buildDir)
-                          ? QByteArrayLiteral(LUMORA_ENGINE_JAIL_BUILT)
-                          : QByteArrayLiteral(LUMORA_ENGINE_JAIL_INSTALLED);
+    QByteArray jail = QFile::encodeName(OwnProgram::path(QStringLiteral("lumora-engine-jail")));
     // The engine splits its switches at spaces.
-    if (jail.contains(' ') || access(jail.constData(), X_OK) != 0)
+    if (jail.contains(' '))
         return {};
     return jail;
 }

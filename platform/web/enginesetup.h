@@ -13,9 +13,8 @@ namespace EngineSetup {
 // on X11 no OpenGL context is made.
 void prepareProcess();
 
-// The engine jail this program starts: the one built beside it when it runs
-// from the build tree, the installed one otherwise; empty when there is
-// none.
+// The engine jail this program starts: the one among the helpers beside it
+// (OwnProgram), in the build tree as installed; empty when there is none.
 QByteArray engineJail();
 
 } // namespace EngineSetup
