@@ -1,0 +1,429 @@
+#include "platform/decode/nativeformats.h"
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using Kind = NativeFormats::Kind;
+
+namespace {
+
+constexpr qint64 Unbounded = qint64(1) << 30;
+
+// libjxl's own test files, as Debian ships them in libjxl-testdata.
+const QString JxlTestData = u"/usr/share/libjxl-testdata/jxl/"_s;
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a shell command in dir; what it printed, if it failed.
+QString run(const QString &dir, const QString &command)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(u"sh"_s, {u"-c"_s, command});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return u"timed out: "_s + command;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return command + u": "_s + QString::fromLocal8Bit(process.readAll());
+    return {};
+}
+
+// Whatever a call writes to the terminal's error stream.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        std::FILE *file = std::tmpfile();
+        capture_ = dup(fileno(file));
+        std::fclose(file);
+        dup2(capture_, STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture &) = delete;
+    StderrCapture &operator=(const StderrCapture &) = delete;
+
+    QByteArray taken()
+    {
+        restore();
+        QByteArray written;
+        lseek(capture_, 0, SEEK_SET);
+        char buffer[4096];
+        for (ssize_t count; (count = read(capture_, buffer, sizeof buffer)) > 0;)
+            written.append(buffer, count);
+        return written;
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+
+    int saved_ = -1;
+    int capture_ = -1;
+};
+
+// The places compared between two renderings of a picture: its centre and
+// the centres of its quarters, so that a picture turned or mirrored the
+// wrong way shows.
+QList<QPointF> comparedPlaces()
+{
+    return {{0.5, 0.5}, {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+}
+
+// Where the two differ by more than tolerance in a channel, transparency
+// included, with colours unpremultiplied; empty where they agree.
+QString difference(const QImage &decoded, const QImage &reference, int tolerance)
+{
+    if (decoded.size() != reference.size())
+        return u"size %1x%2, expected %3x%4"_s.arg(decoded.width())
+            .arg(decoded.height())
+            .arg(reference.width())
+            .arg(reference.height());
+    const QImage ours = decoded.convertToFormat(QImage::Format_ARGB32);
+    const QImage theirs = reference.convertToFormat(QImage::Format_ARGB32);
+    for (const QPointF &place : comparedPlaces()) {
+        const QPoint at(int(place.x() * ours.width()), int(place.y() * ours.height()));
+        const QRgb a = ours.pixel(at);
+        const QRgb b = theirs.pixel(at);
+        const int worst = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        if (worst > tolerance)
+            return u"at %1,%2: #%3, expected #%4"_s.arg(at.x())
+                .arg(at.y())
+                .arg(a, 8, 16, QChar(u'0'))
+                .arg(b, 8, 16, QChar(u'0'));
+    }
+    return {};
+}
+
+} // namespace
+
+// The decoders of the formats the engine cannot show: each picture as
+// ImageMagick renders the same file (or, for JPEG XL, which Debian's
+// ImageMagick does not read, as libjxl's test data says it looks), turned,
+// in sRGB, first page or frame; and no picture, and nothing printed, for a
+// file that is damaged, cut short or too large.
+class tst_NativeFormats : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void kindIsTheName_data();
+    void kindIsTheName();
+    void pictureIsAsReferenceRendersIt_data();
+    void pictureIsAsReferenceRendersIt();
+    void opaquePictureIsDrawnOpaque();
+    void damagedFileGivesNothingQuietly_data();
+    void damagedFileGivesNothingQuietly();
+    void fuzzFindsDoNoHarm();
+    void pictureOverTheBoundGivesNothing_data();
+    void pictureOverTheBoundGivesNothing();
+
+private:
+    QString path(const QString &name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+};
+
+void tst_NativeFormats::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    // Four coloured quarters and a patch over the centre, in sRGB; the same
+    // turned into Adobe RGB with its profile, with transparency, and in 16
+    // bits. As 8-bit RGB rather than a palette, which heif-enc misreads.
+    QFile sRgb(path(u"srgb.icc"_s));
+    QVERIFY(sRgb.open(QIODevice::WriteOnly));
+    sRgb.write(QColorSpace(QColorSpace::SRgb).iccProfile());
+    sRgb.close();
+    QFile adobe(path(u"adobe.icc"_s));
+    QVERIFY(adobe.open(QIODevice::WriteOnly));
+    adobe.write(QColorSpace(QColorSpace::AdobeRgb).iccProfile());
+    adobe.close();
+    const QString made = run(
+        dir_.path(),
+        u"convert -size 80x60 xc:red xc:lime +append '(' -size 80x60 xc:blue xc:yellow +append ')'"
+        " -append -fill '#806020' -draw 'rectangle 60,45 99,74' PNG24:source.png &&"
+        " convert source.png -profile srgb.icc -profile adobe.icc PNG24:adobe.png &&"
+        " convert source.png -alpha set -channel A -fx 'i/w*0.8+0.1' +channel PNG32:alpha.png &&"
+        " convert source.png -depth 16 PNG48:deep.png"_s);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+}
+
+void tst_NativeFormats::kindIsTheName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("tif") << "/a/scan.tif"_ba << Kind::Tiff;
+    QTest::newRow("TIFF") << "/a/SCAN.TIFF"_ba << Kind::Tiff;
+    QTest::newRow("heic") << "/a/IMG_0001.HEIC"_ba << Kind::Heif;
+    QTest::newRow("heif") << "/a/b.heif"_ba << Kind::Heif;
+    QTest::newRow("jxl") << "/a/b.jxl"_ba << Kind::JpegXl;
+    QTest::newRow("avif, the engine's") << "/a/b.avif"_ba << Kind::None;
+    QTest::newRow("jpeg") << "/a/b.jpg"_ba << Kind::None;
+    QTest::newRow("ending alone in a folder") << "/a.tif/b"_ba << Kind::None;
+    QTest::newRow("no ending") << "/a/tif"_ba << Kind::None;
+}
+
+void tst_NativeFormats::kindIsTheName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(Kind, kind);
+    QCOMPARE(NativeFormats::kindOf(name), kind);
+}
+
+void tst_NativeFormats::pictureIsAsReferenceRendersIt_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("file");
+    // ImageMagick's rendering of a picture as a PNG, to compare with.
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<int>("tolerance");
+
+    const auto tiff = [](const char *row, const QString &options, const QString &reference = {}) {
+        const QString file = QString::fromLatin1(row).replace(u' ', u'-') + u".tif"_s;
+        QTest::newRow(row) << u"convert source.png %1 %2"_s.arg(options, file) << file
+                           << (reference.isEmpty() ? u"convert %1 reference.png"_s.arg(file)
+                                                   : reference.arg(file))
+                           << 2;
+    };
+    tiff("tiff stripped", u"-define tiff:rows-per-strip=7 -compress lzw"_s);
+    tiff("tiff tiled", u"-define tiff:tile-geometry=32x32 -compress zip"_s);
+    tiff("tiff 16-bit", u"-depth 16"_s);
+    tiff("tiff grey", u"-colorspace Gray"_s);
+    tiff("tiff palette", u"-type Palette"_s);
+    tiff("tiff cmyk", u"-colorspace CMYK"_s);
+    tiff("tiff cmyk with profile",
+         u"-profile srgb.icc -profile /usr/share/color/icc/ghostscript/default_cmyk.icc"_s,
+         u"convert %1 -profile srgb.icc reference.png"_s);
+    tiff("tiff adobe rgb", u"-profile srgb.icc -profile adobe.icc"_s,
+         u"convert %1 -profile srgb.icc reference.png"_s);
+    const char *const orientations[] = {"TopRight", "BottomRight", "BottomLeft", "LeftTop",
+                                        "RightTop", "RightBottom", "LeftBottom"};
+    for (const char *orientation : orientations) {
+        const QByteArray row = "tiff oriented " + QByteArray(orientation);
+        tiff(row.constData(), u"-orient "_s + QString::fromLatin1(orientation),
+             u"convert %1 -auto-orient reference.png"_s);
+    }
+    QTest::newRow("tiff transparent")
+        << u"convert alpha.png transparent.tif"_s << u"transparent.tif"_s
+        << u"convert transparent.tif reference.png"_s << 2;
+    QTest::newRow("tiff first of two pages")
+        << u"convert source.png '(' source.png -negate ')' pages.tif"_s << u"pages.tif"_s
+        << u"convert 'pages.tif[0]' reference.png"_s << 2;
+    QTest::newRow("tiff jpeg-coded")
+        << u"convert source.png -compress jpeg -quality 95 coded.tif"_s << u"coded.tif"_s
+        << u"convert coded.tif reference.png"_s << 6;
+
+    // HEIC is lossy: a few levels apart at the compared places.
+    QTest::newRow("heic by heif-enc")
+        << u"heif-enc -q 95 source.png -o encoded.heic"_s << u"encoded.heic"_s
+        << u"convert encoded.heic -colorspace sRGB reference.png"_s << 8;
+    QTest::newRow("heic by ImageMagick")
+        << u"convert source.png -quality 95 magick.heic"_s << u"magick.heic"_s
+        << u"convert magick.heic -colorspace sRGB reference.png"_s << 8;
+    QTest::newRow("heic 10-bit") << u"heif-enc -b 10 -q 95 deep.png -o deep.heic"_s
+                                 << u"deep.heic"_s
+                                 << u"convert deep.heic -colorspace sRGB reference.png"_s << 8;
+    // ImageMagick reads neither a HEIC's transparency nor its profile: the
+    // picture it was made from is the reference.
+    QTest::newRow("heic transparent") << u"heif-enc -q 95 alpha.png -o alpha.heic"_s
+                                      << u"alpha.heic"_s << u"convert alpha.png reference.png"_s
+                                      << 8;
+    QTest::newRow("heic adobe rgb") << u"heif-enc -q 95 adobe.png -o adobe.heic"_s
+                                    << u"adobe.heic"_s
+                                    << u"convert adobe.png -profile srgb.icc reference.png"_s << 8;
+
+    QTest::newRow("jxl with a spline") << QString() << JxlTestData + u"spline_on_first_frame.jxl"_s
+                                       << u"convert %1spline_on_first_frame.png reference.png"_s.arg(
+                                              JxlTestData)
+                                       << 2;
+    QTest::newRow("jxl first of four frames")
+        << QString() << JxlTestData + u"blending/cropped_traffic_light.jxl"_s
+        << u"convert %1blending/cropped_traffic_light_frame-0.png reference.png"_s.arg(JxlTestData)
+        << 2;
+    QTest::newRow("jxl from a jpeg")
+        << QString() << JxlTestData + u"jpeg_reconstruction/1x1_exif_xmp.jxl"_s
+        << u"convert %1jpeg_reconstruction/1x1_exif_xmp.jpg reference.png"_s.arg(JxlTestData)
+        << 2;
+}
+
+void tst_NativeFormats::pictureIsAsReferenceRendersIt()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, file);
+    QFETCH(QString, reference);
+    QFETCH(int, tolerance);
+
+    if (!make.isEmpty()) {
+        const QString made = run(dir_.path(), make);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+    }
+    const QString rendered = run(dir_.path(), reference);
+    QVERIFY2(rendered.isEmpty(), qPrintable(rendered));
+    const QImage expected(path(u"reference.png"_s));
+    QVERIFY(!expected.isNull());
+
+    const QString source = QDir::isAbsolutePath(file) ? file : path(file);
+    const QByteArray bytes = contentOf(source);
+    QVERIFY(!bytes.isEmpty());
+    const std::optional<NativePicture> picture =
+        NativeFormats::decode(NativeFormats::kindOf(source.toUtf8()), bytes, Unbounded);
+    QVERIFY(picture);
+    QCOMPARE(picture->size, expected.size());
+    QCOMPARE(picture->image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    const QString differs = difference(picture->image, expected, tolerance);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+void tst_NativeFormats::opaquePictureIsDrawnOpaque()
+{
+    // The toolkit draws an opaque format on its quick road; a picture with
+    // no transparency must not come out in the format that has it.
+    const QString made = run(dir_.path(), u"convert source.png opaque.tif &&"
+                                          " heif-enc -q 90 source.png -o opaque.heic"_s);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    for (const QString &name : {u"opaque.tif"_s, u"opaque.heic"_s}) {
+        const std::optional<NativePicture> picture = NativeFormats::decode(
+            NativeFormats::kindOf(name.toUtf8()), contentOf(path(name)), Unbounded);
+        QVERIFY(picture);
+        QCOMPARE(picture->image.format(), QImage::Format_RGB32);
+    }
+    const std::optional<NativePicture> transparent = NativeFormats::decode(
+        Kind::Tiff, contentOf(path(u"transparent.tif"_s)), Unbounded);
+    QVERIFY(transparent);
+    QCOMPARE(transparent->image.format(), QImage::Format_ARGB32_Premultiplied);
+}
+
+void tst_NativeFormats::damagedFileGivesNothingQuietly_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("file");
+    // Where it is cut off, as a part of its length (1 for a whole file),
+    // never before its first 16 bytes.
+    QTest::addColumn<double>("kept");
+    // Where noise overwrites 64 bytes, as a part of its length; none at 0.
+    QTest::addColumn<double>("noiseAt");
+
+    const QString tiff = u"convert source.png -compress zip damaged.tif"_s;
+    const QString heic = u"heif-enc -q 90 source.png -o damaged.heic"_s;
+    QTest::newRow("tiff cut in half") << tiff << u"damaged.tif"_s << 0.5 << 0.0;
+    QTest::newRow("tiff header alone") << tiff << u"damaged.tif"_s << 0.0 << 0.0;
+    // Noise in the page's directory, at the file's end; noise in its coded
+    // rows can inflate to rows of noise before the checksum is reached.
+    QTest::newRow("tiff directory noise") << tiff << u"damaged.tif"_s << 1.0 << 0.7;
+    QTest::newRow("heic cut in half") << heic << u"damaged.heic"_s << 0.5 << 0.0;
+    QTest::newRow("heic head alone") << heic << u"damaged.heic"_s << 0.05 << 0.0;
+    // Noise in the boxes that say where the picture lies; noise in the
+    // coded picture itself decodes, as in a JPEG, to a picture of noise.
+    QTest::newRow("heic boxes noise") << heic << u"damaged.heic"_s << 1.0 << 0.02;
+    const QString jxl = JxlTestData + u"blending/cropped_traffic_light.jxl"_s;
+    QTest::newRow("jxl cut in half") << QString() << jxl << 0.5 << 0.0;
+    QTest::newRow("jxl coded data noise") << QString() << jxl << 1.0 << 0.5;
+}
+
+void tst_NativeFormats::damagedFileGivesNothingQuietly()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, file);
+    QFETCH(double, kept);
+    QFETCH(double, noiseAt);
+
+    if (!make.isEmpty()) {
+        const QString made = run(dir_.path(), make);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+    }
+    const QString source = QDir::isAbsolutePath(file) ? file : path(file);
+    QByteArray bytes = contentOf(source);
+    QVERIFY(bytes.size() > 100);
+    bytes.truncate(std::max(qsizetype(double(bytes.size()) * kept), qsizetype(16)));
+    if (noiseAt > 0) {
+        quint32 state = 12345;
+        const auto at = qsizetype(double(bytes.size()) * noiseAt);
+        for (qsizetype i = at; i < at + 64 && i < bytes.size(); ++i) {
+            state = state * 1103515245 + 12345;
+            bytes[i] = char(state >> 24);
+        }
+    }
+
+    const Kind kind = NativeFormats::kindOf(source.toUtf8());
+    StderrCapture capture;
+    const std::optional<NativePicture> picture = NativeFormats::decode(kind, bytes, Unbounded);
+    const QByteArray printed = capture.taken();
+    QVERIFY2(!picture, "a damaged file gave a picture");
+    // libjxl reports what it finds wrong on the error stream itself, with
+    // no way to ask it not to; the decoder process it runs in has none.
+    if (kind != Kind::JpegXl)
+        QVERIFY2(printed.isEmpty(), printed.constData());
+}
+
+void tst_NativeFormats::fuzzFindsDoNoHarm()
+{
+    // libjxl's fuzzers' finds, kept in its test data: some are pictures
+    // after all, the rest give none; none may bring the decode down or give
+    // a picture of another size than it says.
+    const QDir fuzzed(u"/usr/share/libjxl-testdata/oss-fuzz"_s);
+    const QStringList finds = fuzzed.entryList(QDir::Files);
+    QVERIFY(!finds.isEmpty());
+    for (const QString &find : finds) {
+        const std::optional<NativePicture> picture =
+            NativeFormats::decode(Kind::JpegXl, contentOf(fuzzed.filePath(find)), Unbounded);
+        if (picture)
+            QCOMPARE(picture->image.size(), picture->size);
+    }
+}
+
+void tst_NativeFormats::pictureOverTheBoundGivesNothing_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("tiff") << u"convert source.png bound.tif"_s << u"bound.tif"_s;
+    QTest::newRow("heic") << u"heif-enc -q 90 source.png -o bound.heic"_s << u"bound.heic"_s;
+    QTest::newRow("jxl") << QString() << JxlTestData + u"splines.jxl"_s;
+}
+
+void tst_NativeFormats::pictureOverTheBoundGivesNothing()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, file);
+    if (!make.isEmpty()) {
+        const QString made = run(dir_.path(), make);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+    }
+    const QString source = QDir::isAbsolutePath(file) ? file : path(file);
+    const QByteArray bytes = contentOf(source);
+    const Kind kind = NativeFormats::kindOf(source.toUtf8());
+    const std::optional<NativePicture> whole = NativeFormats::decode(kind, bytes, Unbounded);
+    QVERIFY(whole);
+    const qint64 needed = qint64(whole->size.width()) * whole->size.height() * 4;
+    QVERIFY(NativeFormats::decode(kind, bytes, needed));
+    QVERIFY(!NativeFormats::decode(kind, bytes, needed - 1));
+}
+
+QTEST_GUILESS_MAIN(tst_NativeFormats)
+#include "tst_nativeformats.moc"
