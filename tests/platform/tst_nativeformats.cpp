@@ -337,6 +337,10 @@ void tst_NativeFormats::damagedFileGivesNothingQuietly_data()
     // Noise in the page's directory, at the file's end; noise in its coded
     // rows can inflate to rows of noise before the checksum is reached.
     QTest::newRow("tiff directory noise") << tiff << u"damaged.tif"_s << 1.0 << 0.7;
+    // LZW has no checksum, but noise soon makes codes it has no entry for.
+    QTest::newRow("tiff strip noise") << u"convert source.png -define tiff:rows-per-strip=7"
+                                         " -compress lzw damaged.tif"_s
+                                      << u"damaged.tif"_s << 1.0 << 0.3;
     QTest::newRow("heic cut in half") << heic << u"damaged.heic"_s << 0.5 << 0.0;
     QTest::newRow("heic head alone") << heic << u"damaged.heic"_s << 0.05 << 0.0;
     // Noise in the boxes that say where the picture lies; noise in the
