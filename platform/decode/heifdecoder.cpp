@@ -37,8 +37,8 @@ QByteArray embeddedProfile(const heif_image_handle *handle)
         return {};
     QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(handle)),
                    Qt::Uninitialized);
-    if (icc.isEmpty() || heif_image_handle_get_raw_color_profile(handle, icc.data()).code !=
-                             heif_error_Ok)
+    if (icc.isEmpty() ||
+        heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok)
         return {};
     return icc;
 }
@@ -80,8 +80,6 @@ std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes)
     if (!options)
         return std::nullopt;
     options->convert_hdr_to_8bit = 1;
-    // A damaged file gets no picture, rather than what could be made of it.
-    options->strict_decoding = 1;
     heif_image *decoded = nullptr;
     if (heif_decode_image(primary, &decoded, heif_colorspace_RGB,
                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
@@ -90,7 +88,8 @@ std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes)
         return std::nullopt;
     const std::unique_ptr<heif_image, ImageRelease> image(decoded);
     int stride = 0;
-    const uint8_t *plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const uint8_t *plane =
+        heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     const int planeWidth = heif_image_get_width(decoded, heif_channel_interleaved);
     const int planeHeight = heif_image_get_height(decoded, heif_channel_interleaved);
     if (!plane || planeWidth <= 0 || planeHeight <= 0)

@@ -26,8 +26,7 @@ QByteArray dataProfile(const JxlDecoder *decoder)
     if (JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
                                            &encoding) == JXL_DEC_SUCCESS &&
         encoding.color_space == JXL_COLOR_SPACE_RGB &&
-        encoding.white_point == JXL_WHITE_POINT_D65 &&
-        encoding.primaries == JXL_PRIMARIES_SRGB &&
+        encoding.white_point == JXL_WHITE_POINT_D65 && encoding.primaries == JXL_PRIMARIES_SRGB &&
         encoding.transfer_function == JXL_TRANSFER_FUNCTION_SRGB)
         return {};
     size_t size = 0;
@@ -104,8 +103,7 @@ std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes)
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
             size_t needed = 0;
             if (image.isNull() ||
-                JxlDecoderImageOutBufferSize(decoder.get(), &format, &needed) !=
-                    JXL_DEC_SUCCESS ||
+                JxlDecoderImageOutBufferSize(decoder.get(), &format, &needed) != JXL_DEC_SUCCESS ||
                 needed > size_t(image.sizeInBytes()) ||
                 JxlDecoderSetImageOutBuffer(decoder.get(), &format, image.bits(), needed) !=
                     JXL_DEC_SUCCESS)

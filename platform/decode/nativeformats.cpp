@@ -14,8 +14,12 @@ namespace {
 
 // The endings of each kind's files, lower case, with their dot.
 constexpr std::array<std::pair<const char *, Kind>, 6> Endings{{
-    {".tif", Kind::Tiff},  {".tiff", Kind::Tiff}, {".heic", Kind::Heif},
-    {".heif", Kind::Heif}, {".hif", Kind::Heif},  {".jxl", Kind::JpegXl},
+    {".tif", Kind::Tiff},
+    {".tiff", Kind::Tiff},
+    {".heic", Kind::Heif},
+    {".heif", Kind::Heif},
+    {".hif", Kind::Heif},
+    {".jxl", Kind::JpegXl},
 }};
 
 } // namespace

@@ -32,8 +32,8 @@ Transform toSRgb(const Profile &source, cmsUInt32Number from, cmsUInt32Number to
     const Profile sRgb(cmsCreate_sRGBProfile());
     if (!sRgb)
         return nullptr;
-    return Transform(
-        cmsCreateTransform(source.get(), from, sRgb.get(), to, INTENT_RELATIVE_COLORIMETRIC, flags));
+    return Transform(cmsCreateTransform(source.get(), from, sRgb.get(), to,
+                                        INTENT_RELATIVE_COLORIMETRIC, flags));
 }
 
 } // namespace
@@ -43,8 +43,8 @@ QImage rgbToSRgb(const QImage &image, QByteArrayView icc)
     const Profile source = opened(icc);
     if (!source || cmsGetColorSpace(source.get()) != cmsSigRgbData)
         return image;
-    QImage converted = image.convertToFormat(
-        image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    QImage converted = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888
+                                                                     : QImage::Format_RGBX8888);
     const Transform transform =
         toSRgb(source, TYPE_RGBA_8, TYPE_RGBA_8, cmsFLAGS_COPY_ALPHA | cmsFLAGS_NOCACHE);
     if (!transform)
@@ -67,9 +67,8 @@ QImage cmykToSRgb(const uchar *samples, int width, int height, qsizetype bytesPe
                                     ? toSRgb(source, TYPE_CMYK_8, TYPE_RGB_8, cmsFLAGS_NOCACHE)
                                     : nullptr;
     if (transform) {
-        cmsDoTransformLineStride(transform.get(), samples, converted.bits(),
-                                 cmsUInt32Number(width), cmsUInt32Number(height),
-                                 cmsUInt32Number(bytesPerLine),
+        cmsDoTransformLineStride(transform.get(), samples, converted.bits(), cmsUInt32Number(width),
+                                 cmsUInt32Number(height), cmsUInt32Number(bytesPerLine),
                                  cmsUInt32Number(converted.bytesPerLine()), 0, 0);
         return converted;
     }

@@ -116,9 +116,9 @@ std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes)
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quiet, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(maxImageBytes));
     Source source{bytes};
-    const std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpenExt(
-        "picture", "r", &source, Source::read, Source::write, Source::seek, Source::close,
-        Source::size, Source::map, Source::unmap, options.get()));
+    const std::unique_ptr<TIFF, TiffClose> tiff(
+        TIFFClientOpenExt("picture", "r", &source, Source::read, Source::write, Source::seek,
+                          Source::close, Source::size, Source::map, Source::unmap, options.get()));
     if (!tiff)
         return std::nullopt;
 
@@ -154,9 +154,8 @@ std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes)
                           image.height))
         return std::nullopt;
     if (cmyk) {
-        const QImage rgb = ProfileConversion::cmykToSRgb(raster.constBits(), raster.width(),
-                                                         raster.height(), raster.bytesPerLine(),
-                                                         icc);
+        const QImage rgb = ProfileConversion::cmykToSRgb(
+            raster.constBits(), raster.width(), raster.height(), raster.bytesPerLine(), icc);
         return NativePicture::finished(rgb, {}, image.orientation);
     }
     return NativePicture::finished(raster, icc, image.orientation);

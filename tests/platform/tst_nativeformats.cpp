@@ -110,8 +110,9 @@ QString difference(const QImage &decoded, const QImage &reference, int tolerance
         const QPoint at(int(place.x() * ours.width()), int(place.y() * ours.height()));
         const QRgb a = ours.pixel(at);
         const QRgb b = theirs.pixel(at);
-        const int worst = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        const int worst =
+            std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
         if (worst > tolerance)
             return u"at %1,%2: #%3, expected #%4"_s.arg(at.x())
                 .arg(at.y())
@@ -236,9 +237,8 @@ void tst_NativeFormats::pictureIsAsReferenceRendersIt_data()
     QTest::newRow("tiff first of two pages")
         << u"convert source.png '(' source.png -negate ')' pages.tif"_s << u"pages.tif"_s
         << u"convert 'pages.tif[0]' reference.png"_s << 2;
-    QTest::newRow("tiff jpeg-coded")
-        << u"convert source.png -compress jpeg -quality 95 coded.tif"_s << u"coded.tif"_s
-        << u"convert coded.tif reference.png"_s << 6;
+    QTest::newRow("tiff jpeg-coded") << u"convert source.png -compress jpeg -quality 95 coded.tif"_s
+                                     << u"coded.tif"_s << u"convert coded.tif reference.png"_s << 6;
 
     // HEIC is lossy: a few levels apart at the compared places.
     QTest::newRow("heic by heif-enc")
@@ -252,25 +252,23 @@ void tst_NativeFormats::pictureIsAsReferenceRendersIt_data()
                                  << u"convert deep.heic -colorspace sRGB reference.png"_s << 8;
     // ImageMagick reads neither a HEIC's transparency nor its profile: the
     // picture it was made from is the reference.
-    QTest::newRow("heic transparent") << u"heif-enc -q 95 alpha.png -o alpha.heic"_s
-                                      << u"alpha.heic"_s << u"convert alpha.png reference.png"_s
-                                      << 8;
-    QTest::newRow("heic adobe rgb") << u"heif-enc -q 95 adobe.png -o adobe.heic"_s
-                                    << u"adobe.heic"_s
-                                    << u"convert adobe.png -profile srgb.icc reference.png"_s << 8;
+    QTest::newRow("heic transparent")
+        << u"heif-enc -q 95 alpha.png -o alpha.heic"_s << u"alpha.heic"_s
+        << u"convert alpha.png reference.png"_s << 8;
+    QTest::newRow("heic adobe rgb")
+        << u"heif-enc -q 95 adobe.png -o adobe.heic"_s << u"adobe.heic"_s
+        << u"convert adobe.png -profile srgb.icc reference.png"_s << 8;
 
-    QTest::newRow("jxl with a spline") << QString() << JxlTestData + u"spline_on_first_frame.jxl"_s
-                                       << u"convert %1spline_on_first_frame.png reference.png"_s.arg(
-                                              JxlTestData)
-                                       << 2;
+    QTest::newRow("jxl with a spline")
+        << QString() << JxlTestData + u"spline_on_first_frame.jxl"_s
+        << u"convert %1spline_on_first_frame.png reference.png"_s.arg(JxlTestData) << 2;
     QTest::newRow("jxl first of four frames")
         << QString() << JxlTestData + u"blending/cropped_traffic_light.jxl"_s
         << u"convert %1blending/cropped_traffic_light_frame-0.png reference.png"_s.arg(JxlTestData)
         << 2;
     QTest::newRow("jxl from a jpeg")
         << QString() << JxlTestData + u"jpeg_reconstruction/1x1_exif_xmp.jxl"_s
-        << u"convert %1jpeg_reconstruction/1x1_exif_xmp.jpg reference.png"_s.arg(JxlTestData)
-        << 2;
+        << u"convert %1jpeg_reconstruction/1x1_exif_xmp.jpg reference.png"_s.arg(JxlTestData) << 2;
 }
 
 void tst_NativeFormats::pictureIsAsReferenceRendersIt()
@@ -314,8 +312,8 @@ void tst_NativeFormats::opaquePictureIsDrawnOpaque()
         QVERIFY(picture);
         QCOMPARE(picture->image.format(), QImage::Format_RGB32);
     }
-    const std::optional<NativePicture> transparent = NativeFormats::decode(
-        Kind::Tiff, contentOf(path(u"transparent.tif"_s)), Unbounded);
+    const std::optional<NativePicture> transparent =
+        NativeFormats::decode(Kind::Tiff, contentOf(path(u"transparent.tif"_s)), Unbounded);
     QVERIFY(transparent);
     QCOMPARE(transparent->image.format(), QImage::Format_ARGB32_Premultiplied);
 }
