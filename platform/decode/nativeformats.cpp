@@ -5,6 +5,7 @@
 #include "platform/decode/tiffdecoder.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -24,7 +25,7 @@ constexpr std::array<std::pair<const char *, Kind>, 6> Endings{{
 
 } // namespace
 
-Kind kindOf(QByteArrayView fileName)
+Kind kindOfName(QByteArrayView fileName)
 {
     const QByteArray lower = fileName.toByteArray().toLower();
     for (const auto &[ending, kind] : Endings) {
@@ -34,9 +35,20 @@ Kind kindOf(QByteArrayView fileName)
     return Kind::None;
 }
 
-std::optional<NativePicture> decode(Kind kind, QByteArrayView bytes, qint64 maxImageBytes)
+Kind kindOfContent(QByteArrayView head)
 {
-    switch (kind) {
+    if (TiffDecoder::recognises(head))
+        return Kind::Tiff;
+    if (HeifDecoder::recognises(head))
+        return Kind::Heif;
+    if (JpegXlDecoder::recognises(head))
+        return Kind::JpegXl;
+    return Kind::None;
+}
+
+std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes)
+{
+    switch (kindOfContent(bytes.first(std::min(bytes.size(), HeadBytes)))) {
     case Kind::Tiff:
         return TiffDecoder::read(bytes, maxImageBytes);
     case Kind::Heif:

@@ -6,9 +6,9 @@
 #include <optional>
 
 // The picture formats the engine cannot show and our own decoders do: which
-// a file is, by its name as the engine judges a picture by it, and its
-// decode by that format's library. Adding a format is a kind here, its
-// names, and its decoder.
+// a file is, by its name as the engine judges a picture by it or by its
+// first bytes, and its decode by that format's library. Adding a format is
+// a kind here, its names and signature, and its decoder.
 namespace NativeFormats {
 
 enum class Kind
@@ -21,11 +21,16 @@ enum class Kind
 
 // The kind a file's name says it is, by its ending in any case; None for
 // every other name.
-Kind kindOf(QByteArrayView fileName);
+Kind kindOfName(QByteArrayView fileName);
 
-// The picture in bytes, decoded as the kind says and only if its bytes are
-// of that kind too; nothing for None, for a file that does not decode, or
-// for a picture over maxImageBytes as 32-bit pixels. Nothing is printed.
-std::optional<NativePicture> decode(Kind kind, QByteArrayView bytes, qint64 maxImageBytes);
+// The kind a file's first bytes say it is (HeadBytes of them are enough);
+// None for any other file.
+Kind kindOfContent(QByteArrayView head);
+inline constexpr qsizetype HeadBytes = 64;
+
+// The picture in bytes, decoded as its kind by content says; nothing for a
+// file of none of the kinds, for one that does not decode, or for a picture
+// over maxImageBytes as 32-bit pixels. Nothing is printed.
+std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes);
 
 } // namespace NativeFormats

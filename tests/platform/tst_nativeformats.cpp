@@ -137,6 +137,8 @@ private Q_SLOTS:
     void initTestCase();
     void kindIsTheName_data();
     void kindIsTheName();
+    void kindIsTheContent_data();
+    void kindIsTheContent();
     void pictureIsAsReferenceRendersIt_data();
     void pictureIsAsReferenceRendersIt();
     void opaquePictureIsDrawnOpaque();
@@ -172,7 +174,9 @@ void tst_NativeFormats::initTestCase()
         " -append -fill '#806020' -draw 'rectangle 60,45 99,74' PNG24:source.png &&"
         " convert source.png -profile srgb.icc -profile adobe.icc PNG24:adobe.png &&"
         " convert source.png -alpha set -channel A -fx 'i/w*0.8+0.1' +channel PNG32:alpha.png &&"
-        " convert source.png -depth 16 PNG48:deep.png"_s);
+        " convert source.png -depth 16 PNG48:deep.png &&"
+        " convert source.png opaque.tif && convert source.png -endian MSB motorola.tif &&"
+        " heif-enc -q 90 source.png -o opaque.heic && heif-enc -q 90 source.png -o opaque.avif"_s);
     QVERIFY2(made.isEmpty(), qPrintable(made));
 }
 
@@ -195,7 +199,33 @@ void tst_NativeFormats::kindIsTheName()
 {
     QFETCH(QByteArray, name);
     QFETCH(Kind, kind);
-    QCOMPARE(NativeFormats::kindOf(name), kind);
+    QCOMPARE(NativeFormats::kindOfName(name), kind);
+}
+
+void tst_NativeFormats::kindIsTheContent_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("tiff") << u"opaque.tif"_s << Kind::Tiff;
+    QTest::newRow("big-endian tiff") << u"motorola.tif"_s << Kind::Tiff;
+    QTest::newRow("heic") << u"opaque.heic"_s << Kind::Heif;
+    QTest::newRow("avif, the engine's") << u"opaque.avif"_s << Kind::None;
+    QTest::newRow("jxl code stream") << JxlTestData + u"splines.jxl"_s << Kind::JpegXl;
+    QTest::newRow("jxl container")
+        << JxlTestData + u"jpeg_reconstruction/1x1_exif_xmp.jxl"_s << Kind::JpegXl;
+    QTest::newRow("png") << u"source.png"_s << Kind::None;
+}
+
+void tst_NativeFormats::kindIsTheContent()
+{
+    QFETCH(QString, file);
+    QFETCH(Kind, kind);
+    const QString source = QDir::isAbsolutePath(file) ? file : path(file);
+    const QByteArray bytes = contentOf(source);
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(
+        NativeFormats::kindOfContent(bytes.first(std::min(bytes.size(), NativeFormats::HeadBytes))),
+        kind);
 }
 
 void tst_NativeFormats::pictureIsAsReferenceRendersIt_data()
@@ -290,8 +320,7 @@ void tst_NativeFormats::pictureIsAsReferenceRendersIt()
     const QString source = QDir::isAbsolutePath(file) ? file : path(file);
     const QByteArray bytes = contentOf(source);
     QVERIFY(!bytes.isEmpty());
-    const std::optional<NativePicture> picture =
-        NativeFormats::decode(NativeFormats::kindOf(source.toUtf8()), bytes, Unbounded);
+    const std::optional<NativePicture> picture = NativeFormats::decode(bytes, Unbounded);
     QVERIFY(picture);
     QCOMPARE(picture->size, expected.size());
     QCOMPARE(picture->image.colorSpace(), QColorSpace(QColorSpace::SRgb));
@@ -303,17 +332,14 @@ void tst_NativeFormats::opaquePictureIsDrawnOpaque()
 {
     // The toolkit draws an opaque format on its quick road; a picture with
     // no transparency must not come out in the format that has it.
-    const QString made = run(dir_.path(), u"convert source.png opaque.tif &&"
-                                          " heif-enc -q 90 source.png -o opaque.heic"_s);
-    QVERIFY2(made.isEmpty(), qPrintable(made));
     for (const QString &name : {u"opaque.tif"_s, u"opaque.heic"_s}) {
-        const std::optional<NativePicture> picture = NativeFormats::decode(
-            NativeFormats::kindOf(name.toUtf8()), contentOf(path(name)), Unbounded);
+        const std::optional<NativePicture> picture =
+            NativeFormats::decode(contentOf(path(name)), Unbounded);
         QVERIFY(picture);
         QCOMPARE(picture->image.format(), QImage::Format_RGB32);
     }
     const std::optional<NativePicture> transparent =
-        NativeFormats::decode(Kind::Tiff, contentOf(path(u"transparent.tif"_s)), Unbounded);
+        NativeFormats::decode(contentOf(path(u"transparent.tif"_s)), Unbounded);
     QVERIFY(transparent);
     QCOMPARE(transparent->image.format(), QImage::Format_ARGB32_Premultiplied);
 }
@@ -373,9 +399,9 @@ void tst_NativeFormats::damagedFileGivesNothingQuietly()
         }
     }
 
-    const Kind kind = NativeFormats::kindOf(source.toUtf8());
+    const Kind kind = NativeFormats::kindOfName(source.toUtf8());
     StderrCapture capture;
-    const std::optional<NativePicture> picture = NativeFormats::decode(kind, bytes, Unbounded);
+    const std::optional<NativePicture> picture = NativeFormats::decode(bytes, Unbounded);
     const QByteArray printed = capture.taken();
     QVERIFY2(!picture, "a damaged file gave a picture");
     // libjxl reports what it finds wrong on the error stream itself, with
@@ -394,7 +420,7 @@ void tst_NativeFormats::fuzzFindsDoNoHarm()
     QVERIFY(!finds.isEmpty());
     for (const QString &find : finds) {
         const std::optional<NativePicture> picture =
-            NativeFormats::decode(Kind::JpegXl, contentOf(fuzzed.filePath(find)), Unbounded);
+            NativeFormats::decode(contentOf(fuzzed.filePath(find)), Unbounded);
         if (picture)
             QCOMPARE(picture->image.size(), picture->size);
     }
@@ -419,12 +445,11 @@ void tst_NativeFormats::pictureOverTheBoundGivesNothing()
     }
     const QString source = QDir::isAbsolutePath(file) ? file : path(file);
     const QByteArray bytes = contentOf(source);
-    const Kind kind = NativeFormats::kindOf(source.toUtf8());
-    const std::optional<NativePicture> whole = NativeFormats::decode(kind, bytes, Unbounded);
+    const std::optional<NativePicture> whole = NativeFormats::decode(bytes, Unbounded);
     QVERIFY(whole);
     const qint64 needed = qint64(whole->size.width()) * whole->size.height() * 4;
-    QVERIFY(NativeFormats::decode(kind, bytes, needed));
-    QVERIFY(!NativeFormats::decode(kind, bytes, needed - 1));
+    QVERIFY(NativeFormats::decode(bytes, needed));
+    QVERIFY(!NativeFormats::decode(bytes, needed - 1));
 }
 
 QTEST_GUILESS_MAIN(tst_NativeFormats)
