@@ -57,7 +57,11 @@ public:
         std::fclose(file);
         dup2(capture_, STDERR_FILENO);
     }
-    ~StderrCapture() { restore(); }
+    ~StderrCapture()
+    {
+        restore();
+        close(capture_);
+    }
     StderrCapture(const StderrCapture &) = delete;
     StderrCapture &operator=(const StderrCapture &) = delete;
 
@@ -67,7 +71,8 @@ public:
         QByteArray written;
         lseek(capture_, 0, SEEK_SET);
         char buffer[4096];
-        for (ssize_t count; (count = read(capture_, buffer, sizeof buffer)) > 0;)
+        ssize_t count = 0;
+        while ((count = read(capture_, buffer, sizeof buffer)) > 0)
             written.append(buffer, count);
         return written;
     }
