@@ -30,6 +30,7 @@ constexpr int AddressBoxLeft = 720;
 frmmain::frmmain(const BrowserFactory &makeBrowser, Dialogs &dialogs, FileService &files,
                  QWidget *parent)
     : QMainWindow(parent), dialogs_(dialogs), cursor_(File2, File1, files, *this),
+      shownFile_([this] { return brwWebBrowser->Shown(); }),
       commands_(cursor_, File1, File2, dialogs, files, *this), menus_(menuBar())
 {
     setObjectName(QStringLiteral("frmmain"));
@@ -181,6 +182,7 @@ void frmmain::cboAddress_Click()
 {
     if (IgnoreAddressClick)
         return;
+    shownFile_.left();
     timTimer.start();
     brwWebBrowser->Navigate(cboAddress->currentText());
 }
@@ -241,6 +243,10 @@ void frmmain::mnuFilePageSetup_Click()
 
 void frmmain::delt_Click()
 {
+    // A file whose picture is not on screen yet is not the one the user
+    // sees: the next Del acts once it is.
+    if (!shownFile_.shown())
+        return;
     const QString file = cursor_.CurrentFile;
     const FileService::Result result = cursor_.DeleteCurrentPicture();
     if (!result.ok())
@@ -265,6 +271,7 @@ void frmmain::showAddress(const QString &address)
 {
     cboAddress->setEditText(address);
     cboAddress_Click();
+    shownFile_.stepped();
 }
 
 void frmmain::pressSpace()

@@ -5,6 +5,7 @@
 #include "browsing/commandhost.h"
 #include "browsing/filecommands.h"
 #include "browsing/picturecursor.h"
+#include "browsing/shownfile.h"
 #include "platform/files/folderlisting.h"
 #include "platform/files/pathsplitter.h"
 
@@ -99,6 +100,7 @@ private:
     PathSplitter File1;
     FolderListing File2;
     PictureCursor cursor_;
+    ShownFile shownFile_;
     FileCommands commands_;
     MainMenus menus_;
     KeyPreview *keyPreview_ = nullptr;

@@ -12,6 +12,10 @@ ViewStack::ViewStack(QWidget *parent) : QWidget(parent)
     QAccessible::installFactory(&ViewStack::accessibleFor);
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A click before any view is on show gives the stack the keys, and it
+    // hands them to the view raised first (reclaimFocus): a click into the
+    // picture area counts from the moment the window is there.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 QAccessibleInterface *ViewStack::accessibleFor(const QString &className, QObject *object)

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// The web view as the main window uses it: one navigation request, three
+// The web view as the main window uses it: one navigation request, four
 // readings and two events. Implemented over the real engine and, in tests,
 // by stand-ins that report whatever a case needs.
 class WebBrowser : public QObject
@@ -26,6 +26,10 @@ public:
     virtual QString LocationURL() const = 0;
     // True while a navigation or download is under way.
     virtual bool Busy() const = 0;
+    // Whether the picture or page the latest Navigate asked for is on
+    // screen, whole or as a preview of it. While it is not, what was shown
+    // before is still there.
+    virtual bool Shown() const = 0;
 
     // The widget that shows the pages.
     virtual QWidget *widget() const = 0;

@@ -3,7 +3,7 @@
 #include "platform/files/namecodec.h"
 #include "platform/files/picturefile.h"
 #include "platform/web/guardedpage.h"
-#include "platform/web/picturepreview.h"
+#include "platform/web/previewoverlay.h"
 #include "platform/web/settlingview.h"
 #include "platform/web/viewstack.h"
 #include "platform/web/webenginepane.h"
@@ -25,25 +25,18 @@ QUrl emptyDocument()
 WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     : WebBrowser(parentWidget), frame_(new ViewStack(parentWidget))
 {
-    preview_ = new PicturePreview(frame_);
-    frame_->setOverlay(preview_);
-    // The engine's start holds the user-interface thread for about 60 ms.
-    // It waits until what is on its way to the screen is there: the window
-    // with the starting page, and the preview of a picture asked for
-    // before, once painted or found to be none. Heard once each: later
-    // previews find the engine started.
-    connect(preview_, &PicturePreview::painted, this, &WebEngineBrowser::startEngine,
+    overlay_ = new PreviewOverlay(frame_, this);
+    // Heard once each: later previews find the engine started.
+    connect(overlay_, &PreviewOverlay::painted, this, &WebEngineBrowser::startEngine,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    connect(&decoder_, &PreviewDecoder::undecodable, this, &WebEngineBrowser::startEngine,
+    connect(overlay_, &PreviewOverlay::none, this, &WebEngineBrowser::startEngine,
             Qt::SingleShotConnection);
-    engineTimer_.setSingleShot(true);
-    connect(&engineTimer_, &QTimer::timeout, this, &WebEngineBrowser::startEngine);
+    connect(&start_, &EngineStart::due, this, &WebEngineBrowser::startEngine);
+    connect(overlay_, &PreviewOverlay::painted, this, [this] { screen_.previewDrawn(); });
 
-    replayTimer_.setSingleShot(true);
-    connect(&replayTimer_, &QTimer::timeout, this, &WebEngineBrowser::advanceReplay);
-    connect(&firstDraw_, &FirstDraw::drawn, this, &WebEngineBrowser::onCoveredDrawn);
-    connect(&raisedDraw_, &FirstDraw::drawn, this, &WebEngineBrowser::dropPreview);
-    connect(&decoder_, &PreviewDecoder::decoded, this, &WebEngineBrowser::onPreviewDecoded);
+    connect(&replay_, &EventReplay::committed, this, &WebBrowser::NavigateComplete2);
+    connect(&replay_, &EventReplay::finished, this, &WebEngineBrowser::onReplayFinished);
+    connect(&coveredDraw_, &CoveredDraw::drawn, this, &WebEngineBrowser::onCoveredDrawn);
 }
 
 WebEngineBrowser::~WebEngineBrowser()
@@ -56,15 +49,15 @@ void WebEngineBrowser::startEngine()
 {
     if (profile_)
         return;
-    engineTimer_.stop();
+    start_.started();
     profile_ = GuardedPage::createProfile(this);
     shown_ = makePane();
     covered_ = makePane();
     cover(covered_);
     frame_->setShown(shown_->view());
     frame_->reclaimFocus();
-    if (replay_ == Replay::Loading && !deferred_.isEmpty())
-        loadInCovered(std::exchange(deferred_, QUrl()));
+    if (const QUrl deferred = start_.takeDeferred(); screen_.awaitsPicture() && !deferred.isEmpty())
+        loadInCovered(deferred);
 }
 
 WebEnginePane *WebEngineBrowser::makePane()
@@ -78,11 +71,11 @@ WebEnginePane *WebEngineBrowser::makePane()
     view->setSettling([pane] { return pane->isSettling(); });
     // Only the view on show speaks for the browser; the covered one only gets ready.
     connect(pane, &WebEnginePane::committed, this, [this, pane] {
-        if (pane == shown_ && replay_ == Replay::None)
+        if (pane == shown_ && speaksForItself())
             Q_EMIT NavigateComplete2();
     });
     connect(pane, &WebEnginePane::finished, this, [this, pane] {
-        if (pane == shown_ && replay_ == Replay::None) {
+        if (pane == shown_ && speaksForItself()) {
             // A new renderer may have replaced the part of the view that
             // held the keys; the engine has done so once the load is over.
             QMetaObject::invokeMethod(frame_, &ViewStack::reclaimFocus, Qt::QueuedConnection);
@@ -132,19 +125,51 @@ QUrl WebEngineBrowser::urlFromAddress(const QString &address)
 
 void WebEngineBrowser::Navigate(const QString &address)
 {
-    cancelReplay();
+    replay_.cancel();
+    start_.clearDeferred();
+    titleWait_.end();
     const QUrl url = urlFromAddress(address);
+    if (PictureFile::isPicture(PictureFile::localPath(url)))
+        navigateToPicture(url);
+    else
+        navigateToPage(url);
+}
+
+void WebEngineBrowser::navigateToPicture(const QUrl &url)
+{
+    // Loaded in the view on show, a picture is drawn band by band as its
+    // file arrives, and raised undrawn, a view shows the page's empty
+    // background: the view on show changes only for one that has drawn it.
+    // Until then the picture before stays, and the preview stands in for
+    // this one as soon as it is decoded.
+    screen_.askPicture();
+    // A page the view on show was loading is given up: its events would
+    // name what is no longer asked for.
+    if (shown_)
+        shown_->stop();
     if (covered_ && covered_->holds(url)) {
-        const bool drawn = drawnCovered_ == covered_ && covered_->view()->isVisible();
-        raiseCovered();
-        if (!drawn)
-            previewUntilDrawn(url);
+        if (coveredDraw_.hasDrawn(covered_)) {
+            raiseCovered();
+            return;
+        }
+        overlay_->request(PictureFile::localPath(url));
+        showCovered();
         return;
     }
-    if (PictureFile::isPicture(PictureFile::localPath(url))) {
-        loadCovered(url);
+    overlay_->request(PictureFile::localPath(url));
+    // Asked for before the engine has started, the picture's preview is
+    // painted first: the engine's start would hold it up. Nothing is
+    // painted while the views are hidden.
+    if (!profile_ && frame_->isVisible()) {
+        start_.defer(url);
         return;
     }
+    startEngine();
+    loadInCovered(url);
+}
+
+void WebEngineBrowser::navigateToPage(const QUrl &url)
+{
     // A guess that turned out wrong must not slow the load that is wanted
     // now: neither by loading on nor by being drawn again under it with
     // every frame.
@@ -153,48 +178,29 @@ void WebEngineBrowser::Navigate(const QString &address)
             covered_->stop();
         cover(covered_);
     }
-    dropPreview();
-    awaitingTitle_ = false;
+    coveredDraw_.cancel();
+    // A preview on screen stays over the view until the page has loaded in
+    // it: under it, the view still shows a picture of an earlier step.
+    overlay_->cancel();
     // A view made afresh shows the empty document from the start: asked for
     // it, the view has it already, as a raised one has its picture, and
     // waiting for a renderer to load it again would only keep the caption
     // busy.
     if (url == emptyDocument() && (!shown_ || shown_->requested().isEmpty())) {
-        previousName_ = LocationName();
-        previousUrl_ = LocationURL();
-        emptyOnShow_ = true;
-        startReplay();
+        overlay_->drop();
+        const QString name = LocationName();
+        const QString address = LocationURL();
+        screen_.askEmpty();
+        replay_.start(name, address);
         return;
     }
-    emptyOnShow_ = false;
+    screen_.askPage();
     startEngine();
     shown_->load(url);
 }
 
-void WebEngineBrowser::loadCovered(const QUrl &url)
-{
-    // Loaded in the view on show, a picture is drawn band by band as its
-    // file arrives; loaded covered, it is raised once drawn whole, and the
-    // events follow the raise as they follow a prepared step's.
-    replay_ = Replay::Loading;
-    awaitingTitle_ = false;
-    // Decoded here, the picture is on screen long before the engine has
-    // drawn it; a preview of an earlier step stays until this one is ready.
-    requestPreview(url);
-    // Asked for before the engine has started, the picture's preview is
-    // painted first: the engine's start would hold it up. Nothing is
-    // painted while the views are hidden.
-    if (!profile_ && frame_->isVisible()) {
-        deferred_ = url;
-        return;
-    }
-    startEngine();
-    loadInCovered(url);
-}
-
 void WebEngineBrowser::loadInCovered(const QUrl &url)
 {
-    shown_->stop();
     // A step onto the picture being got ready waits for it: the work is
     // half done already.
     if (covered_->isLoading(url))
@@ -205,54 +211,15 @@ void WebEngineBrowser::loadInCovered(const QUrl &url)
         covered_->stop();
     else
         renew(covered_);
+    coveredDraw_.cancel();
     cover(covered_);
     covered_->load(url);
 }
 
 void WebEngineBrowser::onCoveredDrawn()
 {
-    if (watchedCovered_ != covered_)
-        return;
-    drawnCovered_ = covered_;
-    if (replay_ == Replay::Loading)
+    if (screen_.awaitsPicture() && coveredDraw_.hasDrawn(covered_))
         raiseCovered();
-}
-
-void WebEngineBrowser::previewUntilDrawn(const QUrl &url)
-{
-    // Raised before the engine has drawn it, the view would show an empty
-    // page until it has: the preview stands in for it meanwhile.
-    if (!PictureFile::isPicture(PictureFile::localPath(url)))
-        return;
-    requestPreview(url);
-    raisedDraw_.watch(shown_->view());
-}
-
-void WebEngineBrowser::onPreviewDecoded(const QByteArray &path,
-                                        const PreviewDecoder::Preview &preview)
-{
-    const QUrl loadingUrl = covered_ ? covered_->requested() : deferred_;
-    const bool loading = replay_ == Replay::Loading && PictureFile::localPath(loadingUrl) == path;
-    const bool raisedUndrawn =
-        raisedDraw_.watching() && PictureFile::localPath(shown_->requested()) == path;
-    if (!(loading || raisedUndrawn) || !preview_)
-        return;
-    preview_->showPicture(preview.image, preview.placement, preview.view);
-    // A preview laid out for views of another size is not painted.
-    if (!preview_->isVisible())
-        startEngine();
-}
-
-void WebEngineBrowser::requestPreview(const QUrl &url)
-{
-    decoder_.request(PictureFile::localPath(url), frame_->size(), frame_->devicePixelRatioF());
-}
-
-void WebEngineBrowser::dropPreview()
-{
-    decoder_.cancel();
-    if (preview_)
-        preview_->hide();
 }
 
 void WebEngineBrowser::Prepare(const QString &address)
@@ -262,15 +229,14 @@ void WebEngineBrowser::Prepare(const QString &address)
     // Decoded ahead, a picture is on screen the moment a step comes to it,
     // even before the engine has it ready.
     if (picture)
-        decoder_.readAhead(PictureFile::localPath(url), frame_->size(),
-                           frame_->devicePixelRatioF());
+        overlay_->readAhead(PictureFile::localPath(url));
     // The engine gets pictures ready once it has started; the start itself
     // waits for what is on its way to the screen.
     if (!profile_)
         return;
     // The covered view is busy with the picture asked for now, or the view
     // on show with its load, which a load beside it would slow.
-    if (replay_ == Replay::Loading || shown_->isLoading())
+    if (screen_.awaitsPicture() || shown_->isLoading())
         return;
     if (url == shown_->view()->url() || covered_->isLoading(url))
         return;
@@ -279,6 +245,7 @@ void WebEngineBrowser::Prepare(const QString &address)
         return;
     }
     covered_->stop();
+    coveredDraw_.cancel();
     if (!picture)
         return;
     // Each picture gets ready in a page of its own.
@@ -305,7 +272,7 @@ void WebEngineBrowser::renew(WebEnginePane *&pane)
 
 void WebEngineBrowser::onPreparedLoaded()
 {
-    if (replay_ == Replay::Loading) {
+    if (screen_.awaitsPicture()) {
         // Drawn under the view on show, then raised.
         showCovered();
         return;
@@ -316,23 +283,18 @@ void WebEngineBrowser::onPreparedLoaded()
 
 void WebEngineBrowser::showCovered()
 {
-    // Shown under the view on show, the picture is drawn before it is raised.
+    // Shown under the view on show, the picture is drawn before it is
+    // raised; drawn only once shown, which a step onto it may come before.
     QWebEngineView *view = covered_->view();
-    const bool shownAlready = view->isVisible();
     view->stackUnder(shown_->view());
     view->show();
-    if (shownAlready && watchedCovered_ == covered_)
-        return;
-    // Drawn only once shown, which a step onto it may come before.
-    watchedCovered_ = covered_;
-    drawnCovered_.clear();
-    firstDraw_.watch(view);
+    coveredDraw_.watch(covered_);
 }
 
 void WebEngineBrowser::raiseCovered()
 {
-    previousName_ = LocationName();
-    previousUrl_ = LocationURL();
+    const QString name = LocationName();
+    const QString address = LocationURL();
 
     WebEnginePane *const previous = shown_;
     shown_ = covered_;
@@ -346,7 +308,8 @@ void WebEngineBrowser::raiseCovered()
     // the window's chain.
     frame_->reclaimFocus();
     // The view raised has drawn what the preview showed, in the same place.
-    dropPreview();
+    overlay_->drop();
+    coveredDraw_.cancel();
     // The page left goes with its renderer, which holds what it decoded: a
     // renderer kept for a step back would cost as much as each of the two on
     // show and ready. A step back shows the preview kept of the picture left
@@ -354,88 +317,78 @@ void WebEngineBrowser::raiseCovered()
     previous->stop();
     cover(covered_);
     renew(covered_);
-    emptyOnShow_ = false;
 
-    awaitingTitle_ = false;
-    startReplay();
+    screen_.raised();
+    replay_.start(name, address);
 }
 
-void WebEngineBrowser::startReplay()
+void WebEngineBrowser::onReplayFinished()
 {
-    replay_ = Replay::Pending;
-    replayTimer_.start(ReplayDelayMs);
-}
-
-void WebEngineBrowser::advanceReplay()
-{
-    if (replay_ == Replay::Pending) {
-        replay_ = Replay::Committed;
-        replayTimer_.start(ReplayDelayMs);
-        Q_EMIT NavigateComplete2();
-        return;
-    }
-    if (replay_ != Replay::Committed)
-        return;
-    replay_ = Replay::Finishing;
     // The empty document reported before the engine has started has no file.
     const QString fileName = shown_ ? shown_->requested().fileName() : QString();
-    awaitingTitle_ = shown_ && !fileName.isEmpty() && shown_->finishName() == fileName &&
-                     shown_->view()->page()->title() == fileName;
-    if (awaitingTitle_)
-        titleClock_.start();
+    if (shown_ && !fileName.isEmpty() && shown_->finishName() == fileName &&
+        shown_->view()->page()->title() == fileName)
+        titleWait_.begin();
     frame_->reclaimFocus();
     // The window is on screen with the starting page: the engine starts
     // unasked a moment later.
     if (!profile_)
-        engineTimer_.start(EngineIdleStartMs);
+        start_.startWhenIdle();
     Q_EMIT DownloadComplete();
-    // A handler may have navigated on.
-    if (replay_ == Replay::Finishing)
-        replay_ = Replay::None;
-}
-
-void WebEngineBrowser::cancelReplay()
-{
-    replayTimer_.stop();
-    firstDraw_.cancel();
-    watchedCovered_.clear();
-    raisedDraw_.cancel();
-    replay_ = Replay::None;
-    deferred_.clear();
 }
 
 QString WebEngineBrowser::LocationName() const
 {
-    if (replay_ == Replay::Pending)
-        return previousName_;
-    // The engine names a document without a title by its address.
-    if (emptyOnShow_)
-        return emptyDocument().toString();
-    switch (replay_) {
-    case Replay::Committed:
-        return shown_->commitName();
-    case Replay::Finishing:
-        return shown_->finishName();
-    case Replay::Pending:
-    case Replay::Loading:
-    case Replay::None:
+    switch (replay_.stage()) {
+    case EventReplay::Stage::Pending:
+        return replay_.previousName();
+    case EventReplay::Stage::Committed:
+    case EventReplay::Stage::Finishing:
+    case EventReplay::Stage::None:
         break;
     }
-    return shown_ ? shown_->view()->page()->title() : QString();
+    // The engine names a document without a title by its address.
+    if (emptyOnShow())
+        return emptyDocument().toString();
+    switch (replay_.stage()) {
+    case EventReplay::Stage::Committed:
+        return shown_->commitName();
+    case EventReplay::Stage::Finishing:
+        return shown_->finishName();
+    case EventReplay::Stage::Pending:
+    case EventReplay::Stage::None:
+        break;
+    }
+    return shown_->view()->page()->title();
+}
+
+bool WebEngineBrowser::emptyOnShow() const
+{
+    return !shown_ || shown_->requested().isEmpty();
+}
+
+bool WebEngineBrowser::speaksForItself() const
+{
+    return replay_.stage() == EventReplay::Stage::None &&
+           (screen_.shows() == ScreenState::Shows::PageLoading ||
+            screen_.shows() == ScreenState::Shows::Page);
 }
 
 QString WebEngineBrowser::LocationURL() const
 {
-    if (replay_ == Replay::Pending)
-        return previousUrl_;
-    if (emptyOnShow_)
+    if (replay_.stage() == EventReplay::Stage::Pending)
+        return replay_.previousUrl();
+    if (emptyOnShow())
         return emptyDocument().toString();
-    return shown_ ? shown_->view()->page()->url().toString() : QString();
+    return shown_->view()->page()->url().toString();
 }
 
 bool WebEngineBrowser::Busy() const
 {
-    if (replay_ == Replay::Loading || replay_ == Replay::Pending || replay_ == Replay::Committed)
+    // Until the view on show holds what was asked for, a preview at most
+    // stands in for it.
+    if (replay_.isPending() || screen_.awaitsPicture() ||
+        screen_.shows() == ScreenState::Shows::PageLoading)
         return true;
     if (!shown_)
         return false;
@@ -446,11 +399,16 @@ bool WebEngineBrowser::Busy() const
     case WebEnginePane::Load::ReplacingCommitted:
         return true;
     case WebEnginePane::Load::Finished:
-        return awaitingTitle_ && !titleClock_.hasExpired(TitleWaitMs);
+        return titleWait_.holds();
     case WebEnginePane::Load::Idle:
         break;
     }
     return false;
+}
+
+bool WebEngineBrowser::Shown() const
+{
+    return screen_.showsRequest();
 }
 
 QWidget *WebEngineBrowser::widget() const
@@ -466,17 +424,20 @@ QWebEngineView *WebEngineBrowser::view()
 
 void WebEngineBrowser::onShownFinished()
 {
+    screen_.pageLoaded();
+    // The page is in the view now; a preview kept over it goes.
+    if (screen_.shows() == ScreenState::Shows::Page)
+        overlay_->drop();
     // A picture document is first named after its file and renamed once its
     // size is known, which may come after the load has ended.
     const QString fileName = view()->page()->url().fileName();
-    awaitingTitle_ = !shown_->showsNotShown() && !fileName.isEmpty() && LocationName() == fileName;
-    if (awaitingTitle_)
-        titleClock_.start();
+    if (!shown_->showsNotShown() && !fileName.isEmpty() && LocationName() == fileName)
+        titleWait_.begin();
     Q_EMIT DownloadComplete();
 }
 
 void WebEngineBrowser::onTitleChanged()
 {
     if (shown_->state() == WebEnginePane::Load::Finished)
-        awaitingTitle_ = false;
+        titleWait_.end();
 }

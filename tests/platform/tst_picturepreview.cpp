@@ -140,7 +140,7 @@ private Q_SLOTS:
     void previewIsWhatTheEngineDraws();
     void previewShowsUntilTheEngineHasDrawn();
     void viewsUnderThePreviewStillPaint();
-    void stepOntoAPagePutsThePreviewAway();
+    void stepOntoAPageKeepsThePreviewUntilItHasLoaded();
     void stepOntoAViewNotSeenDrawnShowsThePreview_data();
     void stepOntoAViewNotSeenDrawnShowsThePreview();
 
@@ -295,7 +295,7 @@ void tst_PicturePreview::viewsUnderThePreviewStillPaint()
     QTRY_VERIFY(view->paints > before);
 }
 
-void tst_PicturePreview::stepOntoAPagePutsThePreviewAway()
+void tst_PicturePreview::stepOntoAPageKeepsThePreviewUntilItHasLoaded()
 {
     const QString picture = write(u"before-page.jpg"_s, gradient({4000, 3000}), "JPEG");
     const QString page = write(u"page.html"_s, QByteArray("<title>page</title><p>text</p>"));
@@ -306,8 +306,12 @@ void tst_PicturePreview::stepOntoAPagePutsThePreviewAway()
     QTRY_VERIFY_WITH_TIMEOUT(preview->isVisible(), LoadMs);
     QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
     browser_->Navigate(page);
-    QVERIFY(!preview->isVisible());
+    // Under the preview, the view on show holds a picture of an earlier
+    // step: put away now, that one would be on screen until the page is.
+    QVERIFY(preview->isVisible());
+    QVERIFY(!browser_->Shown());
     QVERIFY(done.wait(LoadMs));
+    QVERIFY(!preview->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
     QCOMPARE(browser_->LocationName(), u"page"_s);
     QVERIFY(!preview->isVisible());

@@ -22,6 +22,7 @@ public:
     QString LocationName() const override { return name; }
     QString LocationURL() const override { return url; }
     bool Busy() const override { return busy; }
+    bool Shown() const override { return shown; }
     QWidget *widget() const override { return view_; }
 
     // Completes a navigation to a location, as the engine would report it.
@@ -38,6 +39,7 @@ public:
     QString name;
     QString url;
     bool busy = false;
+    bool shown = true;
 
 private:
     QWidget *view_;
