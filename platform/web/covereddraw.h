@@ -20,6 +20,9 @@ public:
     // drawn already.
     void watch(WebEnginePane *pane);
     void cancel();
+    // Has the view watched count as drawn no sooner than ms after it is
+    // first seen drawn.
+    void holdAfterDrawn(int ms) { firstDraw_.holdAfterDrawn(ms); }
     // Whether pane's view has been seen drawn and is still shown.
     bool hasDrawn(const WebEnginePane *pane) const;
 

@@ -39,6 +39,8 @@ void FirstDraw::watch(QWebEngineView *view)
     cancel();
     watching_ = true;
     last_.clear();
+    hold_ = 0;
+    drawnClock_.invalidate();
     // The widget the engine draws into is the view's focus proxy.
     surface_ = view->focusProxy();
     if (surface_)
@@ -130,8 +132,15 @@ void FirstDraw::look()
     const QList<QRgb> now = samples(surface_->grab().toImage());
     if (!isDrawn(now))
         return;
+    if (!drawnClock_.isValid())
+        drawnClock_.start();
     if (same(now, last_)) {
-        finish();
+        const qint64 held = hold_ - drawnClock_.elapsed();
+        if (held <= 0) {
+            finish();
+            return;
+        }
+        settle_.start(int(held));
         return;
     }
     // Parts of the picture may still be on their way: look again shortly,

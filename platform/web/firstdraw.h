@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -38,6 +39,10 @@ public:
     void watch(QWebEngineView *view);
     void cancel();
     bool watching() const { return watching_; }
+    // Has the view watched count as drawn no sooner than ms after it was
+    // first seen drawn, for a picture the engine is known to change after
+    // its first drawing.
+    void holdAfterDrawn(int ms) { hold_ = ms; }
 
     // The colours of a frame at the points looked at.
     static QList<QRgb> samples(const QImage &frame);
@@ -64,6 +69,9 @@ private:
     QTimer bound_;
     QTimer settle_;
     QList<QRgb> last_;
+    int hold_ = 0;
+    // Since the view was first seen drawn; invalid until then.
+    QElapsedTimer drawnClock_;
     bool watching_ = false;
     bool looking_ = false;
 };

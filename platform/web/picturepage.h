@@ -15,6 +15,9 @@ inline constexpr QRgb Background = 0xff0e0e0e;
 // What shows through the picture's transparent parts: a light grey under the
 // picture's own rectangle.
 inline constexpr QRgb Underlay = 0xffe6e6e6;
+// How long the engine takes to fade that grey in from nothing, from when it
+// first draws the picture: until then, what shows through is darker.
+inline constexpr int UnderlayFadeMs = 300;
 
 // Where the engine draws a picture of the given size (after its EXIF
 // orientation) in a view of the given size, both in the view's own pixels

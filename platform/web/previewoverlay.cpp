@@ -3,6 +3,26 @@
 #include "platform/web/picturepreview.h"
 #include "platform/web/viewstack.h"
 
+namespace {
+
+// Whether any pixel of image is less than opaque.
+bool hasTransparency(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 PreviewOverlay::PreviewOverlay(ViewStack *stack, QObject *parent)
     : QObject(parent), stack_(stack), preview_(new PicturePreview(stack))
 {
@@ -49,6 +69,7 @@ void PreviewOverlay::onDecoded(const QByteArray &path, const PreviewDecoder::Pre
     if (path != wanted_ || !preview_)
         return;
     drawn_ = path;
+    seeThrough_ = hasTransparency(preview.image);
     preview_->showPicture(preview.image, preview.placement, preview.view);
     // A preview laid out for views of another size is not drawn.
     if (!preview_->isVisible()) {

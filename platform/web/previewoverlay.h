@@ -33,6 +33,9 @@ public:
     // Whether a preview, of the picture asked for or of one before it, is
     // over the views.
     bool isUp() const;
+    // Whether the preview drawn of the picture asked for lets the page show
+    // through somewhere.
+    bool seeThrough() const { return !drawn_.isEmpty() && drawn_ == wanted_ && seeThrough_; }
 
 Q_SIGNALS:
     // The preview of the picture asked for has been drawn into the window,
@@ -52,4 +55,5 @@ private:
     // The picture asked for last, and the one drawn now.
     QByteArray wanted_;
     QByteArray drawn_;
+    bool seeThrough_ = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/files/namecodec.h"
 #include "platform/files/picturefile.h"
 #include "platform/web/guardedpage.h"
+#include "platform/web/picturepage.h"
 #include "platform/web/previewoverlay.h"
 #include "platform/web/settlingview.h"
 #include "platform/web/viewstack.h"
@@ -32,7 +33,10 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     connect(overlay_, &PreviewOverlay::none, this, &WebEngineBrowser::startEngine,
             Qt::SingleShotConnection);
     connect(&start_, &EngineStart::due, this, &WebEngineBrowser::startEngine);
-    connect(overlay_, &PreviewOverlay::painted, this, [this] { screen_.previewDrawn(); });
+    connect(overlay_, &PreviewOverlay::painted, this, [this] {
+        screen_.previewDrawn();
+        holdForUnderlay();
+    });
 
     connect(&replay_, &EventReplay::committed, this, &WebBrowser::NavigateComplete2);
     connect(&replay_, &EventReplay::finished, this, &WebEngineBrowser::onReplayFinished);
@@ -147,7 +151,7 @@ void WebEngineBrowser::navigateToPicture(const QUrl &url)
     // name what is no longer asked for.
     if (shown_)
         shown_->stop();
-    if (covered_ && covered_->holds(url)) {
+    if (profile_ && covered_->holds(url)) {
         if (coveredDraw_.hasDrawn(covered_)) {
             raiseCovered();
             return;
@@ -289,6 +293,16 @@ void WebEngineBrowser::showCovered()
     view->stackUnder(shown_->view());
     view->show();
     coveredDraw_.watch(covered_);
+    holdForUnderlay();
+}
+
+void WebEngineBrowser::holdForUnderlay()
+{
+    // The grey under a picture's transparent parts fades in once the engine
+    // has drawn it: raised sooner, the view would show a darker picture than
+    // the preview over it, and then the right one.
+    if (screen_.awaitsPicture() && overlay_->seeThrough())
+        coveredDraw_.holdAfterDrawn(PicturePage::UnderlayFadeMs + FirstDraw::SettleMs);
 }
 
 void WebEngineBrowser::raiseCovered()

@@ -69,6 +69,7 @@ private:
     // Puts a fresh view in the place of one that has shown or loaded a page.
     void renew(WebEnginePane *&pane);
     void showCovered();
+    void holdForUnderlay();
     void navigateToPicture(const QUrl &url);
     void navigateToPage(const QUrl &url);
     // The covered view's part of getting a picture ready, once the engine

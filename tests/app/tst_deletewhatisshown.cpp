@@ -1,9 +1,11 @@
 #include "app/addresshistory.h"
 #include "app/frmmain.h"
 #include "platform/files/fileservice.h"
+#include "platform/web/picturepage.h"
 #include "platform/web/webenginebrowser.h"
 #include "support/enginetestmain.h"
 #include "support/fakedialogs.h"
+#include "support/framelog.h"
 #include "support/preparedview.h"
 
 #include <QAction>
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -52,6 +55,12 @@ private Q_SLOTS:
     void heldKeySettlesOnTheLastFile();
     void focusStaysWhileAnotherWindowIsActive_data();
     void focusStaysWhileAnotherWindowIsActive();
+    void deleteRightAfterAStepTakesOnlyWhatIsShown_data();
+    void deleteRightAfterAStepTakesOnlyWhatIsShown();
+    void captionNamesOnlyAPictureOnScreen_data();
+    void captionNamesOnlyAPictureOnScreen();
+    void stepBackOntoASeeThroughPictureShowsItOnce();
+    void firstClickGivesThePictureTheKeys();
 
 private:
     QString path(const QString &name) const { return dir_->filePath(name); }
@@ -67,6 +76,9 @@ private:
     bool viewOnShowHasFocus() const;
     bool isPrepared(const QString &name) const;
     void writePicture(const QString &name, QSize size);
+    void writePicture(const QString &name, const QImage &picture);
+    // The colour at the middle of the picture area as it is now.
+    QRgb middle() const;
     void openThroughTheMenu(const QString &name);
     void pressInFocus(Qt::Key key);
     QStringList remaining() const;
@@ -113,6 +125,17 @@ void tst_DeleteWhatIsShown::writePicture(const QString &name, QSize size)
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     QVERIFY(picture.save(path(name)));
+}
+
+void tst_DeleteWhatIsShown::writePicture(const QString &name, const QImage &picture)
+{
+    QVERIFY(picture.save(path(name)));
+}
+
+QRgb tst_DeleteWhatIsShown::middle() const
+{
+    const QImage frame = browser()->widget()->grab().toImage();
+    return frame.pixel(frame.width() / 2, frame.height() / 2) & RGB_MASK;
 }
 
 bool tst_DeleteWhatIsShown::viewOnShowHasFocus() const
@@ -299,6 +322,158 @@ void tst_DeleteWhatIsShown::focusStaysWhileAnotherWindowIsActive()
     pressInFocus(Qt::Key_Delete);
     QVERIFY(dialogs_.messages.isEmpty());
     QCOMPARE(remaining(), (QStringList{u"a.png"_s, u"e.png"_s}));
+}
+
+void tst_DeleteWhatIsShown::deleteRightAfterAStepTakesOnlyWhatIsShown_data()
+{
+    QTest::addColumn<int>("afterMs");
+    QTest::newRow("at once") << 0;
+    QTest::newRow("60 ms") << 60;
+    QTest::newRow("150 ms") << 150;
+}
+
+void tst_DeleteWhatIsShown::deleteRightAfterAStepTakesOnlyWhatIsShown()
+{
+    // A picture the engine takes a while to draw, before the one opened and
+    // so not read ahead, of a kind that gets no preview.
+    QImage large(6000, 4000, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    writePicture(u"0.bmp"_s, large);
+    openThroughTheMenu(u"a.png"_s);
+    QCOMPARE(middle(), QColor(Qt::darkGreen).rgb() & RGB_MASK);
+
+    QFETCH(int, afterMs);
+    pressInFocus(Qt::Key_Backspace);
+    QCOMPARE(window_->cursor().CurrentFile, path(u"0.bmp"_s));
+    QTest::qWait(afterMs);
+    const QRgb shown = middle();
+    pressInFocus(Qt::Key_Delete);
+    QVERIFY(dialogs_.messages.isEmpty());
+    // Nothing is gone, or the picture that was on screen.
+    const bool taken = !remaining().contains(u"0.bmp"_s);
+    QVERIFY2(!taken || shown == (QColor(Qt::blue).rgb() & RGB_MASK),
+             qPrintable(u"deleted under #"_s + QString::number(shown, 16)));
+    QCOMPARE(remaining().size(), taken ? 5 : 6);
+    if (taken)
+        return;
+
+    // Once the picture is up, Del takes it.
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->busyTimer().isActive(), LoadMs);
+    QCOMPARE(middle(), QColor(Qt::blue).rgb() & RGB_MASK);
+    pressInFocus(Qt::Key_Delete);
+    QVERIFY(dialogs_.messages.isEmpty());
+    QVERIFY(!remaining().contains(u"0.bmp"_s));
+    QCOMPARE(remaining().size(), 5);
+}
+
+void tst_DeleteWhatIsShown::captionNamesOnlyAPictureOnScreen_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("150 ms") << 150;
+    QTest::newRow("400 ms") << 400;
+    QTest::newRow("800 ms") << 800;
+}
+
+void tst_DeleteWhatIsShown::captionNamesOnlyAPictureOnScreen()
+{
+    // Each larger than the one before and slower for the engine to draw; the
+    // last over the toolkit's limit for one image, in 16 bits a channel.
+    for (const QString &name : {u"b.zip"_s, u"d.pdf"_s, u"e.png"_s})
+        QVERIFY(QFile::remove(path(name)));
+    QImage large(5000, 4000, QImage::Format_RGB32);
+    large.fill(Qt::darkRed);
+    writePicture(u"b.png"_s, large);
+    QImage deep(7000, 5000, QImage::Format_RGBX64);
+    deep.fill(Qt::darkBlue);
+    writePicture(u"c.png"_s, deep);
+    openThroughTheMenu(u"a.png"_s);
+
+    const FrameLog log(browser()->widget(), [this] { return caption(); });
+    QFETCH(int, gapMs);
+    pressInFocus(Qt::Key_Space);
+    QTest::qWait(gapMs);
+    pressInFocus(Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"c.png (7000×5000)"_s, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->busyTimer().isActive(), LoadMs);
+
+    // A caption that names a picture has it, or the picture before it, on
+    // screen: never the page's empty background, nor the white of a view
+    // not rendered yet.
+    const auto empty = [](const QImage &frame) {
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor colour = frame.pixelColor(x, y);
+                if (std::min({colour.red(), colour.green(), colour.blue()}) < 235 &&
+                    std::max({colour.red(), colour.green(), colour.blue()}) > 30)
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (const FrameLog::Frame &frame : log.frames()) {
+        QVERIFY2(frame.note == u"Working..."_s || !empty(frame.image),
+                 qPrintable(u"nothing on screen under "_s + frame.note));
+    }
+}
+
+void tst_DeleteWhatIsShown::stepBackOntoASeeThroughPictureShowsItOnce()
+{
+    QVERIFY(QFile::remove(path(u"b.zip"_s)));
+    QImage seeThrough(400, 300, QImage::Format_ARGB32);
+    seeThrough.fill(QColor(200, 40, 40, 60));
+    writePicture(u"b.png"_s, seeThrough);
+    openThroughTheMenu(u"b.png"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(isPrepared(u"c.png"_s), LoadMs);
+    pressInFocus(Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"c.png (50×30)"_s, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->busyTimer().isActive(), LoadMs);
+    QTest::qWait(500);
+
+    const FrameLog log(browser()->widget(), [] { return QString(); });
+    const QImage before = log.now();
+    pressInFocus(Qt::Key_Backspace);
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"b.png (400×300)"_s, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->busyTimer().isActive(), LoadMs);
+    // The engine fades in the grey under a picture's transparent parts: the
+    // final picture is the one it has settled on.
+    QTest::qWait(1000);
+    const QImage after = log.now();
+    QVERIFY(FrameLog::difference(before, after) > 16);
+
+    // Every frame shows the picture left or the one stepped back onto, as
+    // it finally is: never a darker or lighter variant of it in between.
+    for (const FrameLog::Frame &frame : log.frames()) {
+        const int fromAfter = FrameLog::difference(frame.image, after);
+        QVERIFY2(FrameLog::difference(frame.image, before) <= 4 || fromAfter <= 4,
+                 qPrintable(u"a frame %1 levels off the picture"_s.arg(fromAfter)));
+    }
+}
+
+void tst_DeleteWhatIsShown::firstClickGivesThePictureTheKeys()
+{
+    // A window of its own, started in the folder, clicked into the moment
+    // it is there: before the engine has started.
+    window_.reset();
+    const QString folder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    window_ = std::make_unique<frmmain>(
+        [](QWidget *parent) { return new WebEngineBrowser(parent); }, dialogs_, files_);
+    QVERIFY(QDir::setCurrent(folder));
+    window_->start();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QWidget *const area = browser()->widget();
+    QVERIFY(!area->findChild<QWebEngineView *>());
+    QTest::mouseClick(area, Qt::LeftButton, {}, area->rect().center());
+
+    pressInFocus(Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"b.zip (not shown)"_s, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->busyTimer().isActive(), LoadMs);
+    // Taken by the picture, the Del deletes its file; not an address
+    // character.
+    pressInFocus(Qt::Key_Delete);
+    QVERIFY(dialogs_.messages.isEmpty());
+    QVERIFY(!remaining().contains(u"b.zip"_s));
 }
 
 LUMORA_ENGINE_TEST_MAIN(tst_DeleteWhatIsShown)
