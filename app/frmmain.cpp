@@ -205,7 +205,10 @@ void frmmain::timTimer_Timer()
 
 void frmmain::brwWebBrowser_NavigateComplete2()
 {
-    setCaption(brwWebBrowser->LocationName());
+    // A document committed before it has a title (a folder's listing) has no
+    // name yet: an empty caption would show the program's name instead.
+    if (const QString name = brwWebBrowser->LocationName(); !name.isEmpty())
+        setCaption(name);
     const QString location = brwWebBrowser->LocationURL();
     IgnoreAddressClick = true;
     history_->moveToTop(location);

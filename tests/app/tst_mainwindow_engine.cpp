@@ -32,6 +32,7 @@ private Q_SLOTS:
     void spaceShowsTheNextPicture();
     void keysTypedInTheViewStillStep();
     void typedAddressIsShown();
+    void typedFolderIsNamedThroughout();
     void deleteInAPageTextFieldEditsIt();
     void deleteRemovesTheCursorsFile();
     void stepsGoOnAfterTheRendererDies();
@@ -157,6 +158,22 @@ void tst_MainWindowEngine::typedAddressIsShown()
     QCOMPARE(window_->history().entries().count(location), 1);
     // Typing moved nothing: the cursor still stands on the page it showed last.
     QCOMPARE(window_->cursor().CurrentFile, path(u"zform.html"_s));
+}
+
+void tst_MainWindowEngine::typedFolderIsNamedThroughout()
+{
+    QStringList captions;
+    const QObject scope;
+    connect(window_.get(), &QWidget::windowTitleChanged, &scope,
+            [&captions](const QString &title) { captions.append(title); });
+    QComboBox *box = window_->addressBox();
+    box->setEditText(folder_.path());
+    window_->cboAddress_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->busyTimer().isActive(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(caption().contains(folder_.path()), 20000);
+    // The caption goes from "Working..." to the listing's name, never by an
+    // empty one, which the window system shows as the program's name.
+    QVERIFY2(!captions.contains(QString()), qPrintable(captions.join(u" | "_s)));
 }
 
 void tst_MainWindowEngine::deleteInAPageTextFieldEditsIt()
