@@ -30,8 +30,9 @@ public:
     static constexpr int BoundMs = 1500;
     // The longest for a view that shows the picture page's background
     // alone: the engine has laid the page out and is still decoding, which
-    // on a busy machine takes longer.
-    static constexpr int DecodingBoundMs = 4000;
+    // for a large picture on a busy machine takes seconds. Raised sooner,
+    // the view would show the empty page where the picture before was.
+    static constexpr int DecodingBoundMs = 15000;
     // How long after a frame with a picture in it the second look comes.
     static constexpr int SettleMs = 40;
 

@@ -17,6 +17,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -162,10 +163,7 @@ void tst_MainWindowEngine::typedAddressIsShown()
 
 void tst_MainWindowEngine::typedFolderIsNamedThroughout()
 {
-    QStringList captions;
-    const QObject scope;
-    connect(window_.get(), &QWidget::windowTitleChanged, &scope,
-            [&captions](const QString &title) { captions.append(title); });
+    QSignalSpy titles(window_.get(), &QWidget::windowTitleChanged);
     QComboBox *box = window_->addressBox();
     box->setEditText(folder_.path());
     window_->cboAddress_Click();
@@ -173,6 +171,9 @@ void tst_MainWindowEngine::typedFolderIsNamedThroughout()
     QTRY_VERIFY_WITH_TIMEOUT(caption().contains(folder_.path()), 20000);
     // The caption goes from "Working..." to the listing's name, never by an
     // empty one, which the window system shows as the program's name.
+    QStringList captions;
+    for (const QList<QVariant> &title : std::as_const(titles))
+        captions.append(title.constFirst().toString());
     QVERIFY2(!captions.contains(QString()), qPrintable(captions.join(u" | "_s)));
 }
 
