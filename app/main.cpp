@@ -7,6 +7,7 @@
 #include "platform/web/webenginebrowser.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -29,5 +30,9 @@ int main(int argc, char *argv[])
     frmmain window([](QWidget *parent) { return new WebEngineBrowser(parent); }, dialogs, files);
     dialogs.setParent(&window);
     window.start();
+    // The window is usable without the web view; the user hears why it
+    // stays empty.
+    if (const QString problem = EngineSetup::confinementProblem(); !problem.isEmpty())
+        QTimer::singleShot(0, &window, [&dialogs, problem] { dialogs.showMessage(problem); });
     return QApplication::exec();
 }

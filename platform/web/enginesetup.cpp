@@ -5,7 +5,37 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QQuickWindow>
+#include <array>
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// What the zygote starts through when there is no jail: a program that
+// ends at once, so that no renderer ever runs unconfined.
+constexpr auto NoStart = "/bin/false";
+
+// Whether the jail confines a program and starts it: it starts nothing
+// where any part of its confinement cannot be set up.
+bool confinesHere(const QByteArray &jail)
+{
+    const QByteArray program = "/bin/true";
+    std::array<char *, 3> arguments = {const_cast<char *>(jail.constData()),
+                                       const_cast<char *>(program.constData()), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, jail.constData(), nullptr, nullptr, arguments.data(), environ) != 0)
+        return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
 
 namespace EngineSetup {
 
@@ -18,16 +48,39 @@ QByteArray engineJail()
     return jail;
 }
 
+QString confinementProblem()
+{
+    if (geteuid() != 0)
+        return {};
+    const QByteArray jail = engineJail();
+    if (jail.isEmpty()) {
+        return QCoreApplication::translate(
+            "EngineSetup",
+            "Lumora runs as the superuser, for whom the web engine's own sandbox cannot run, "
+            "and the program that confines it in its place, lumora-engine-jail, is missing. "
+            "Web pages, folders and documents are not shown.");
+    }
+    if (!confinesHere(jail)) {
+        return QCoreApplication::translate(
+            "EngineSetup",
+            "Lumora runs as the superuser, for whom the web engine's own sandbox cannot run, "
+            "and this system cannot confine it in its place: its kernel offers no Landlock, "
+            "or refuses the jail's filters. Web pages, folders and documents are not shown.");
+    }
+    return {};
+}
+
 void prepareProcess()
 {
     if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        if (const QByteArray jail = engineJail(); !jail.isEmpty()) {
-            QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-            if (!flags.isEmpty())
-                flags += ' ';
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--zygote-cmd-prefix=" + jail);
-        }
+        QByteArray jail = engineJail();
+        if (jail.isEmpty())
+            jail = NoStart;
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.isEmpty())
+            flags += ' ';
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--zygote-cmd-prefix=" + jail);
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The views are composed into the window by the toolkit's raster

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void refuses_data();
     void refuses();
     void startsNothingUnconfined();
+    void toldWhenUnconfined();
 
 private:
     QString fill(QString text) const;
@@ -252,6 +254,30 @@ void tst_EngineJail::startsNothingUnconfined()
     QCOMPARE(jailed.exitStatus(), QProcess::NormalExit);
     QCOMPARE(jailed.exitCode(), NotConfined);
     QVERIFY(jailed.readAllStandardOutput().isEmpty());
+}
+
+// The program tells the superuser when the jail cannot confine the
+// renderers here; every other user keeps the engine's own sandbox.
+void tst_EngineJail::toldWhenUnconfined()
+{
+    QCOMPARE(EngineSetup::confinementProblem(), QString());
+    std::array<int, 2> answer = {};
+    QCOMPARE(pipe(answer.data()), 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        hideLandlock();
+        const char told = EngineSetup::confinementProblem().isEmpty() ? 'n' : 'y';
+        _exit(write(answer[1], &told, 1) == 1 ? 0 : 1);
+    }
+    close(answer[1]);
+    char told = 0;
+    const ssize_t count = read(answer[0], &told, 1);
+    close(answer[0]);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QCOMPARE(count, 1);
+    QCOMPARE(told, geteuid() == 0 ? 'y' : 'n');
 }
 
 QTEST_GUILESS_MAIN(tst_EngineJail)
