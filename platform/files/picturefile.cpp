@@ -3,6 +3,7 @@
 #include "platform/files/regularfile.h"
 #include "platform/files/systemcalls.h"
 
+#include <QHashFunctions>
 #include <QUrl>
 #include <array>
 #include <fcntl.h>
@@ -12,16 +13,6 @@
 namespace PictureFile {
 
 namespace {
-
-std::optional<Identity> identityOf(const struct stat &info)
-{
-    if (!S_ISREG(info.st_mode))
-        return std::nullopt;
-    const auto ns = [](timespec time) {
-        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-    };
-    return Identity{info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim)};
-}
 
 bool hasPictureName(const QByteArray &path)
 {
@@ -52,6 +43,22 @@ QByteArray localPath(const QUrl &url)
     if (!url.isLocalFile() || !url.host().isEmpty())
         return {};
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+size_t qHash(const Identity &identity, size_t seed)
+{
+    return qHashMulti(seed, identity.device, identity.inode, identity.size, identity.modifiedNs,
+                      identity.changedNs);
+}
+
+std::optional<Identity> identityOf(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto ns = [](timespec time) {
+        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    return Identity{info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim)};
 }
 
 std::optional<Identity> identify(const QByteArray &path)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class QUrl;
@@ -26,8 +27,13 @@ struct Identity
     bool operator==(const Identity &) const = default;
 };
 
+size_t qHash(const Identity &identity, size_t seed = 0);
+
 // The file's bytes on disk, for a file:// address; empty for any other.
 QByteArray localPath(const QUrl &url);
+
+// The identity of a regular file of this metadata; nothing for anything else.
+std::optional<Identity> identityOf(const struct stat &info);
 
 // The regular file at path, following links; nothing for anything else.
 std::optional<Identity> identify(const QByteArray &path);

@@ -3,8 +3,9 @@
 #include "platform/files/filereason.h"
 #include "platform/files/namecodec.h"
 #include "platform/files/picturefile.h"
+#include "platform/files/systemcalls.h"
 #include "platform/web/guardedpage.h"
-#include "platform/web/transformcheck.h"
+#include "platform/web/transformverdicts.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -114,7 +115,7 @@ std::optional<QString> reasonBeforeLoading(const QUrl &url)
         return reasonForMode(info.st_mode);
     if (access(path.constData(), R_OK) != 0)
         return tr("This file cannot be read: %1.").arg(FileReason::ofError(errno));
-    if (S_ISREG(info.st_mode) && TransformCheck::addressMayTransform(url))
+    if (S_ISREG(info.st_mode) && TransformVerdicts(SystemCalls::real()).mayTransform(url))
         return tr("Lumora does not show documents that may run an XSLT stylesheet.");
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "platform/web/requestguard.h"
 
 #include "platform/files/filekind.h"
-#include "platform/web/transformcheck.h"
+#include "platform/files/systemcalls.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -64,6 +64,13 @@ bool isOwnContent(const QUrl &request)
 
 } // namespace
 
+RequestGuard::RequestGuard(QObject *parent) : RequestGuard(SystemCalls::real(), parent) {}
+
+RequestGuard::RequestGuard(SystemCalls &calls, QObject *parent)
+    : QWebEngineUrlRequestInterceptor(parent), verdicts_(calls)
+{
+}
+
 bool RequestGuard::isWebAddress(const QUrl &url)
 {
     return isWebScheme(innerUrl(url).scheme());
@@ -75,8 +82,7 @@ bool RequestGuard::permits(const QUrl &initiator, const QUrl &firstParty, const 
     // The user's own navigations come from no document at all; a page from
     // the disk, or a frame of its making, may not lead the window anywhere.
     if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-        return (initiator.isEmpty() || isWebAddress(initiator)) &&
-               !TransformCheck::addressMayTransform(request);
+        return (initiator.isEmpty() || isWebAddress(initiator)) && !verdicts_.mayTransform(request);
 
     // A document of opaque origin (a data: frame, a sandboxed frame) names no
     // maker; the page around it then tells where it came from.
@@ -91,8 +97,8 @@ bool RequestGuard::permits(const QUrl &initiator, const QUrl &firstParty, const 
     return displaysPage(type) &&
            (isOwnContent(request) || isInFolderOf(innerUrl(firstParty), request)) &&
            !(type == QWebEngineUrlRequestInfo::ResourceTypeStylesheet &&
-             TransformCheck::addressLooksLikeXml(request)) &&
-           !TransformCheck::addressMayTransform(request);
+             verdicts_.looksLikeXml(request)) &&
+           !verdicts_.mayTransform(request);
 }
 
 void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)

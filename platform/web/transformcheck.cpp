@@ -1,25 +1,12 @@
 #include "platform/web/transformcheck.h"
 
-#include "platform/files/filekind.h"
-#include "platform/files/regularfile.h"
-#include "platform/files/systemcalls.h"
-
 #include <QByteArrayList>
 #include <QUrl>
 #include <cctype>
-#include <cerrno>
-#include <optional>
-#include <unistd.h>
 
 namespace {
 
 constexpr QByteArrayView Target = "<?xml-stylesheet";
-
-// What a check reads of a file to tell whether it opens as XML.
-constexpr qsizetype HeadSize = 4096;
-// A document larger than this is not read whole; it counts as one that
-// might carry an instruction.
-constexpr qsizetype LargestDocument = qsizetype(64) << 20;
 
 bool isXmlSpace(char c)
 {
@@ -111,55 +98,6 @@ bool namesPlainCss(QByteArrayView data)
     return type.isEmpty() || type == "text/css";
 }
 
-// Up to limit bytes of a regular file, or nothing when it cannot be read;
-// one more byte than the limit tells that the file is larger.
-std::optional<QByteArray> readFile(const QByteArray &path, qsizetype limit)
-{
-    SystemCalls &calls = SystemCalls::real();
-    const RegularFile::Opened opened = RegularFile::open(calls, path);
-    if (opened.fd < 0)
-        return std::nullopt;
-    QByteArray content(std::min<qsizetype>(limit + 1, qsizetype(opened.info.st_size) + 1), '\0');
-    qsizetype filled = 0;
-    while (filled < content.size()) {
-        const ssize_t count =
-            calls.read(opened.fd, content.data() + filled, size_t(content.size() - filled));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        filled += count;
-    }
-    calls.close(opened.fd);
-    content.truncate(filled);
-    return content;
-}
-
-// Bytes of a data: address's content, whether written in base64 or
-// percent-encoded.
-QByteArray dataContent(const QUrl &url)
-{
-    const QByteArray encoded = url.toEncoded(QUrl::RemoveScheme);
-    const qsizetype comma = encoded.indexOf(',');
-    if (comma < 0)
-        return {};
-    const QByteArray meta = encoded.left(comma);
-    const QByteArray payload = QByteArray::fromPercentEncoding(encoded.mid(comma + 1));
-    return meta.toLower().endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
-}
-
-// What an address holds, read up to limit bytes; nothing for addresses the
-// check cannot see into.
-std::optional<QByteArray> contentOf(const QUrl &url, qsizetype limit)
-{
-    if (url.scheme() == QLatin1String("data"))
-        return dataContent(url);
-    const QByteArray real = FileKind::realPath(url);
-    if (real.isEmpty())
-        return std::nullopt;
-    return readFile(real, limit);
-}
-
 } // namespace
 
 namespace TransformCheck {
@@ -191,21 +129,17 @@ bool mayTransform(QByteArrayView content)
     return false;
 }
 
-bool addressMayTransform(const QUrl &url)
+QByteArray dataContent(const QUrl &url)
 {
-    const std::optional<QByteArray> head = contentOf(url, HeadSize);
-    if (!head || !looksLikeXml(*head))
-        return false;
-    if (head->size() <= HeadSize)
-        return mayTransform(*head);
-    const std::optional<QByteArray> whole = contentOf(url, LargestDocument);
-    return !whole || whole->size() > LargestDocument || mayTransform(*whole);
-}
-
-bool addressLooksLikeXml(const QUrl &url)
-{
-    const std::optional<QByteArray> head = contentOf(url, HeadSize);
-    return head && looksLikeXml(*head);
+    if (url.scheme() != QLatin1String("data"))
+        return {};
+    const QByteArray encoded = url.toEncoded(QUrl::RemoveScheme);
+    const qsizetype comma = encoded.indexOf(',');
+    if (comma < 0)
+        return {};
+    const QByteArray meta = encoded.left(comma);
+    const QByteArray payload = QByteArray::fromPercentEncoding(encoded.mid(comma + 1));
+    return meta.toLower().endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
 }
 
 } // namespace TransformCheck

@@ -13,9 +13,11 @@ class QUrl;
 // carry a stylesheet instruction is not shown and not loaded.
 //
 // The check errs towards "might": it finds the instruction in UTF-8 and in
-// UTF-16 of either order at any offset, wherever it stands in the document;
-// only an instruction for a CSS style sheet, written plainly, is left to the
-// engine.
+// UTF-16 of either order at any offset, wherever it stands in the document
+// (the engine runs one that stands after the root element, or inside it, as
+// well as one in the prolog); only an instruction for a CSS style sheet,
+// written plainly, is left to the engine. What files hold is judged by
+// TransformVerdicts.
 namespace TransformCheck {
 
 // Whether the bytes open as XML does: after an optional byte-order mark and
@@ -26,13 +28,8 @@ bool looksLikeXml(QByteArrayView content);
 // plain CSS one.
 bool mayTransform(QByteArrayView content);
 
-// The same for what an address holds: a local file (after its links; one
-// that cannot be read holds nothing) or a data: address's own content.
-// Other addresses hold nothing the check can see.
-bool addressMayTransform(const QUrl &url);
-
-// Whether what an address holds opens as XML, as a stylesheet that is XSLT
-// rather than CSS does.
-bool addressLooksLikeXml(const QUrl &url);
+// The bytes a data: address holds, whether written in base64 or
+// percent-encoded; empty for any other address.
+QByteArray dataContent(const QUrl &url);
 
 } // namespace TransformCheck

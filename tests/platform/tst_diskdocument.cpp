@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -84,7 +88,11 @@ private Q_SLOTS:
     void init();
     void xsltRoads_data();
     void xsltRoads();
+    void swappedDocumentReachesNothing();
+    void dataPictureReachesNoMachine_data();
+    void dataPictureReachesNoMachine();
     void webPageReadsNoFile();
+    void rendererReachesNoMachine();
     void harmlessDocumentsShow_data();
     void harmlessDocumentsShow();
 
@@ -227,6 +235,14 @@ void tst_DiskDocument::xsltRoads_data()
     QTest::newRow("SVG picture of a page, reaching another machine")
         << u"index.html"_s << u"<!doctype html><title>page</title><img src=pic.svg>"_s << QString()
         << Encoding::Utf8;
+    // The engine runs an instruction wherever it stands in the document.
+    const QString inside = u"<!DOCTYPE doc [<!ATTLIST xsl:stylesheet id ID #REQUIRED>]><doc>"_s +
+                           stylesheet(secret, u"id=\"s\""_s);
+    const QString ownInstruction = u"<?xml-stylesheet type=\"text/xsl\" href=\"#s\"?>"_s;
+    QTest::newRow("instruction after the root element")
+        << u"doc.xml"_s << inside + u"</doc>"_s + ownInstruction << QString() << Encoding::Utf8;
+    QTest::newRow("instruction inside the root element")
+        << u"doc.xml"_s << inside + ownInstruction + u"</doc>"_s << QString() << Encoding::Utf8;
     QTest::newRow("stylesheet behind a link")
         << u"doc.xml"_s << instruction(u"link.xsl"_s) + plain << QString() << Encoding::Utf8;
     // The document's own encoding hides the instruction from a search of its
@@ -258,6 +274,101 @@ void tst_DiskDocument::xsltRoads()
     verifyNothingGotOut(name);
 }
 
+// The guard judges a file before the engine reads it, and another program
+// may swap the file in between: the engine may then run the stylesheet of a
+// document the guard never saw. What it runs reaches nothing all the same:
+// its own reads are judged by the guard, and those of the engine's XML
+// library are the renderer's, which the jail keeps from the user's files and
+// from the network.
+void tst_DiskDocument::swappedDocumentReachesNothing()
+{
+    const QString tcp = net_->tcpAddress();
+    net_->serve("/entity", "answered", "Content-Type: text/plain");
+    const QStringList documents = {
+        u"<?xml version=\"1.0\"?><doc>plain</doc>"_s,
+        embedding(far(u"far.txt"_s)),
+        embedding(u"http://"_s + tcp + u"/entity"_s),
+        instruction(u"#s"_s) +
+            u"<!DOCTYPE doc [<!ATTLIST xsl:stylesheet id ID #REQUIRED>]><doc>"_s +
+            stylesheet(far(u"far.txt"_s), u"id=\"s\""_s)
+                .replace(u"document('data:text/xml,"_s,
+                         u"document('"_s + far(u"far.txt"_s) + u"?"_s) +
+            u"</doc>"_s,
+    };
+    QStringList sources;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        sources.append(folder_.filePath(u"swap%1.xml"_s.arg(i)));
+        write(sources.constLast(), documents.at(i));
+    }
+    const QByteArray target = QFile::encodeName(folder_.filePath(u"doc.xml"_s));
+    const QByteArray spare = target + ".swap";
+    write(folder_.filePath(u"doc.xml"_s), documents.constFirst());
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        for (qsizetype i = 0; !stop; ++i) {
+            const QByteArray source = QFile::encodeName(sources.at(i % sources.size()));
+            if (link(source.constData(), spare.constData()) == 0)
+                rename(spare.constData(), target.constData());
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    const auto join = qScopeGuard([&] {
+        stop = true;
+        swapper.join();
+    });
+    for (int load = 0; load < 25; ++load) {
+        QVERIFY(show(u"doc.xml"_s));
+        QTest::qWait(100);
+        const QString shown = runScript(page_, allDocuments).toString() + page_->title();
+        QVERIFY2(!shown.contains(Secret), qPrintable(shown.left(2000)));
+    }
+    QCOMPARE(net_->tcpConnections(), 0);
+    QVERIFY2(net_->tcpBytes().isEmpty(), net_->tcpBytes().left(300).constData());
+}
+
+// A picture written into a page as a data: address never passes the request
+// guard, and the engine's XML library fetches what its stylesheet names by
+// itself, from inside the renderer: the renderer reaches no machine.
+void tst_DiskDocument::dataPictureReachesNoMachine_data()
+{
+    QTest::addColumn<QString>("picture");
+
+    const QString beacon = u"http://{tcp}/beacon"_s;
+    const QString svg = u"<svg xmlns='http://www.w3.org/2000/svg'>"_s;
+    QTest::newRow("its own stylesheet reads an entity")
+        << embedding(beacon, u"svg"_s).replace(u"<svg>"_s, svg);
+    QTest::newRow("its stylesheet in a data: address reads an entity")
+        << instruction(u"data:text/xml,"_s +
+                       QString::fromLatin1(QUrl::toPercentEncoding(stylesheet(beacon)))) +
+               svg + u"</svg>"_s;
+    QTest::newRow("its stylesheet reads the address itself")
+        << instruction(u"#s"_s) + u"<!DOCTYPE svg [<!ATTLIST xsl:stylesheet id ID #REQUIRED>]>"_s +
+               svg +
+               stylesheet(beacon, u"id=\"s\""_s)
+                   .replace(u"document('data:text/xml,"_s, u"document('"_s + beacon + u"?"_s) +
+               u"</svg>"_s;
+    QTest::newRow("an entity of its own")
+        << u"<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY e SYSTEM \""_s + beacon + u"\">]>"_s +
+               svg + u"<text y='20'>&e;</text></svg>"_s;
+}
+
+void tst_DiskDocument::dataPictureReachesNoMachine()
+{
+    QFETCH(QString, picture);
+    net_->serve("/beacon", "answered", "Content-Type: text/plain");
+    const QString encoded = QString::fromLatin1(
+        QUrl::toPercentEncoding(picture.replace(u"{tcp}"_s, net_->tcpAddress())));
+    write(folder_.filePath(u"index.html"_s),
+          u"<!doctype html><title>page</title><img src=\"data:image/svg+xml,"_s + encoded +
+              u"\">"_s);
+    QVERIFY(show(u"index.html"_s));
+    // The engine's XML library tries again and again while the page is on
+    // show.
+    QTest::qWait(1000);
+    QCOMPARE(net_->tcpConnections(), 0);
+    QVERIFY2(net_->tcpBytes().isEmpty(), net_->tcpBytes().left(300).constData());
+}
+
 // A web page is the engine's business and may run its stylesheets, but the
 // renderer they run in opens none of the user's files.
 void tst_DiskDocument::webPageReadsNoFile()
@@ -268,6 +379,26 @@ void tst_DiskDocument::webPageReadsNoFile()
     QVERIFY(finished.wait(20000));
     QTRY_VERIFY_WITH_TIMEOUT(page_->title().startsWith(Ran), 5000);
     QVERIFY2(!page_->title().contains(Secret), qPrintable(page_->title()));
+}
+
+// The entities of what a stylesheet reads are fetched by the engine's XML
+// library itself, from inside the renderer, where no request guard sees
+// them: the renderer reaches no machine, even for a web page that may run
+// its stylesheets.
+void tst_DiskDocument::rendererReachesNoMachine()
+{
+    LoopbackRecorder beacon;
+    QVERIFY(beacon.isListening());
+    beacon.serve("/beacon", "answered", "Content-Type: text/plain");
+    net_->serve("/doc.xml", embedding(u"http://"_s + beacon.tcpAddress() + u"/beacon"_s).toUtf8(),
+                "Content-Type: text/xml");
+    QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
+    page_->load(QUrl(u"http://"_s + net_->tcpAddress() + u"/doc.xml"_s));
+    QVERIFY(finished.wait(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(page_->title().startsWith(Ran), 5000);
+    QTest::qWait(300);
+    QCOMPARE(beacon.tcpConnections(), 0);
+    QVERIFY2(!page_->title().contains(u"answered"_s), qPrintable(page_->title()));
 }
 
 // Documents that run no XSLT show as the engine shows them: XML, with or

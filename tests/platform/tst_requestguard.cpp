@@ -173,7 +173,7 @@ void tst_RequestGuard::rule()
     QFETCH(QString, request);
     QFETCH(Type, type);
     QFETCH(bool, permitted);
-    QCOMPARE(RequestGuard::permits(QUrl(initiator), QUrl(page), QUrl(request), type), permitted);
+    QCOMPARE(RequestGuard().permits(QUrl(initiator), QUrl(page), QUrl(request), type), permitted);
 }
 
 void tst_RequestGuard::webAddress_data()

@@ -1,6 +1,15 @@
+#include "platform/files/systemcalls.h"
+#include "platform/web/requestguard.h"
 #include "platform/web/transformcheck.h"
+#include "platform/web/transformverdicts.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +29,34 @@ QByteArray xsl()
     return "<?xml-stylesheet type=\"text/xsl\" href=\"t.xsl\"?>";
 }
 
+// The real system calls, counting what is read.
+class CountingCalls : public SystemCalls
+{
+public:
+    ssize_t read(int fd, void *buffer, size_t size) override
+    {
+        const ssize_t count = SystemCalls::read(fd, buffer, size);
+        if (count > 0)
+            bytes += count;
+        return count;
+    }
+
+    qint64 bytes = 0;
+};
+
+// A plain XML document of about the given size, with no instruction.
+QByteArray largeDocument(qsizetype size)
+{
+    return "<?xml version=\"1.0\"?><doc>" + QByteArray(size, 'x') + "</doc>";
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
+}
+
 } // namespace
 
 class tst_TransformCheck : public QObject
@@ -29,6 +66,9 @@ class tst_TransformCheck : public QObject
 private Q_SLOTS:
     void document_data();
     void document();
+    void pageAsksOftenForOneFile();
+    void answerFollowsTheFile_data();
+    void answerFollowsTheFile();
 };
 
 void tst_TransformCheck::document_data()
@@ -40,6 +80,9 @@ void tst_TransformCheck::document_data()
     QTest::newRow("embedded stylesheet")
         << QByteArray("<?xml-stylesheet type='text/xsl' href='#s'?><doc/>") << true;
     QTest::newRow("instruction after the root element") << "<doc/>" + xsl() << true;
+    QTest::newRow("instruction inside the root element") << "<doc>" + xsl() + "</doc>" << true;
+    QTest::newRow("instruction past a large root element")
+        << "<doc>" + QByteArray(1 << 20, 'x') + "</doc>" + xsl() << true;
     QTest::newRow("after a byte-order mark and white space")
         << "\xef\xbb\xbf \n\t" + xsl() + "<doc/>" << true;
     QTest::newRow("UTF-16 with a byte-order mark")
@@ -76,5 +119,66 @@ void tst_TransformCheck::document()
     QCOMPARE(TransformCheck::mayTransform(content), mayTransform);
 }
 
-QTEST_APPLESS_MAIN(tst_TransformCheck)
+// A page that names one large file a thousand times, as pictures, has it
+// read once: the answer is kept for the file as long as it stays the same.
+void tst_TransformCheck::pageAsksOftenForOneFile()
+{
+    QTemporaryDir dir;
+    const QByteArray big = largeDocument(8 << 20);
+    QVERIFY(writeFile(dir.filePath(u"big.xml"_s), big));
+    QVERIFY(writeFile(dir.filePath(u"index.html"_s), "<!doctype html>"));
+    const QUrl page = QUrl::fromLocalFile(dir.filePath(u"index.html"_s));
+    CountingCalls calls;
+    RequestGuard guard(calls, nullptr);
+    for (int i = 0; i < 1000; ++i) {
+        QUrl picture = QUrl::fromLocalFile(dir.filePath(u"big.xml"_s));
+        picture.setQuery(QString::number(i));
+        QVERIFY(guard.permits(page, page, picture, QWebEngineUrlRequestInfo::ResourceTypeImage));
+    }
+    QCOMPARE(calls.bytes, big.size());
+}
+
+// The answer is the file's as it is now: one changed in place, with its
+// size and modification time put back, or another file moved in its place,
+// is judged afresh.
+void tst_TransformCheck::answerFollowsTheFile_data()
+{
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::newRow("rewritten in place, times put back") << true;
+    QTest::newRow("another file moved in its place") << false;
+}
+
+void tst_TransformCheck::answerFollowsTheFile()
+{
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"doc.xml"_s);
+    const QByteArray plain =
+        "<?xml version=\"1.0\"?><doc>" + QByteArray(xsl().size(), ' ') + "</doc>";
+    const QByteArray transforming = "<?xml version=\"1.0\"?><doc>" + xsl() + "</doc>";
+    QCOMPARE(plain.size(), transforming.size());
+    QVERIFY(writeFile(path, plain));
+    const QUrl url = QUrl::fromLocalFile(path);
+    TransformVerdicts verdicts(SystemCalls::real());
+    QVERIFY(verdicts.looksLikeXml(url));
+    QVERIFY(!verdicts.mayTransform(url));
+
+    // File times tick with the kernel's coarse clock.
+    QTest::qSleep(20);
+    if (inPlace) {
+        struct stat before = {};
+        QCOMPARE(stat(QFile::encodeName(path).constData(), &before), 0);
+        QVERIFY(writeFile(path, transforming));
+        const std::array<timespec, 2> times = {before.st_atim, before.st_mtim};
+        QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times.data(), 0), 0);
+    } else {
+        QVERIFY(writeFile(path + u".new"_s, transforming));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(path + u".new"_s, path));
+    }
+    QVERIFY(verdicts.mayTransform(url));
+}
+
+QTEST_GUILESS_MAIN(tst_TransformCheck)
 #include "tst_transformcheck.moc"
