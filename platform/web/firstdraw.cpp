@@ -1,6 +1,6 @@
 #include "platform/web/firstdraw.h"
 
-#include "platform/web/picturepage.h"
+#include "platform/decode/picturepage.h"
 
 #include <QEvent>
 #include <QImage>

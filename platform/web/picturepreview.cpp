@@ -1,6 +1,6 @@
 #include "platform/web/picturepreview.h"
 
-#include "platform/web/picturepage.h"
+#include "platform/decode/picturepage.h"
 
 #include <QHideEvent>
 #include <QPainter>

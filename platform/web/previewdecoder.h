@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/decode/picturedecoder.h"
 #include "platform/files/picturefile.h"
 
 #include <QByteArray>
@@ -9,20 +10,20 @@
 #include <QSize>
 #include <QThreadPool>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 
-// Decodes a picture file away from the user-interface thread into exactly
-// what the engine's page for it will show in a view of a given size: turned
-// by its EXIF orientation, converted to sRGB, shrunk to fit and placed as the
-// engine places it (PicturePage). Only the newest request is ever answered.
-// A decode under way runs to its end, since the decoders report a stopped
-// read on the terminal, but one that has not started when it is overtaken
-// never starts. A picture may also be read ahead, beside the request; the
-// last previews made are kept, and one asked for again while its file is
-// unchanged is answered at once, so the step to a picture read ahead shows
-// it without waiting.
+// Has a picture file decoded, away from the program's own process, into
+// exactly what the engine's page for it will show in a view of a given size:
+// turned by its EXIF orientation, converted to sRGB, shrunk to fit and placed
+// as the engine places it (PicturePage). The decode runs in the decoder cell
+// (DecoderCell), which is handed the file's descriptor and gives the
+// pixels back in shared memory. Only the newest request is ever answered. A
+// decode under way runs to its end (or to the cell's bounds), but one that
+// has not started when it is overtaken never starts. A picture may also be
+// read ahead, beside the request; the last previews made are kept, and one
+// asked for again while its file is unchanged is answered at once, so the
+// step to a picture read ahead shows it without waiting.
 class PreviewDecoder : public QObject
 {
     Q_OBJECT
@@ -39,9 +40,12 @@ public:
     };
 
     // Files larger than this get no preview: the engine alone shows them.
-    static constexpr qint64 MaxBytes = qint64(256) << 20;
+    static constexpr qint64 MaxBytes = PictureDecode::MaxBytes;
 
+    // Over the decoder cell.
     explicit PreviewDecoder(QObject *parent = nullptr);
+    // Over another decoder, which it keeps.
+    explicit PreviewDecoder(std::unique_ptr<PictureDecoder> decoder, QObject *parent = nullptr);
     ~PreviewDecoder() override;
 
     // Asks for the preview of the regular file at path for a view of the
@@ -56,19 +60,13 @@ public:
     // The path of the request under way; empty when none is.
     QByteArray requested() const { return pending_ ? pending_->path : QByteArray(); }
 
-    // The decode itself, which gives nothing once stopped() answers true:
-    // it asks while it reads the file and when it has decoded it. Nothing,
-    // too, for a file that is not a regular one, is larger than MaxBytes, is
-    // not a whole PNG or JPEG file or does not decode; and nothing is ever
-    // printed for one.
-    static std::optional<Preview> decode(const QByteArray &path, QSize view, qreal devicePixelRatio,
-                                         const std::function<bool()> &stopped);
-
 Q_SIGNALS:
     // The preview of the file at path, for the latest request.
     void decoded(const QByteArray &path, const PreviewDecoder::Preview &preview);
     // The latest request, for the file at path, has no preview: the file is
-    // none that decode() gives one for.
+    // not a regular one, is larger than MaxBytes, is no whole picture of a
+    // format the cell decodes, or its decode failed or passed the cell's
+    // bounds.
     void undecodable(const QByteArray &path);
 
 private:
@@ -97,13 +95,17 @@ private:
 
     std::optional<Preview> madeFor(const Request &request) const;
     Ticket start(const Request &wanted);
+    // The decode itself, on a thread of the pool.
+    std::optional<Preview> decode(const Request &wanted) const;
     // Keeps what a decode made and answers the request with it if it was
     // waiting for it; on the decoder's own thread.
     void finished(const Ticket &ticket, const Request &request,
                   const std::optional<Preview> &preview);
 
-    // Two threads: the newest request finds one free while one before it
-    // is still decoding, and no more than two pictures are held whole.
+    // Two threads, each with a decoder process: the newest request finds one
+    // free while one before it is still decoding, and no more than two
+    // pictures are held whole.
+    const std::unique_ptr<PictureDecoder> decoder_;
     QThreadPool pool_;
     std::optional<Request> pending_;
     // The decode the request waits for, which may be the read-ahead's.

@@ -1,5 +1,5 @@
+#include "platform/decode/picturepage.h"
 #include "platform/web/firstdraw.h"
-#include "platform/web/picturepage.h"
 #include "platform/web/picturepreview.h"
 #include "platform/web/previewdecoder.h"
 #include "platform/web/webenginebrowser.h"
@@ -222,18 +222,21 @@ void tst_PicturePreview::previewIsWhatTheEngineDraws()
     QCOMPARE(engine, before);
     QCOMPARE(engine.size(), ViewSize);
 
-    const std::optional<PreviewDecoder::Preview> decoded =
-        PreviewDecoder::decode(QFile::encodeName(path), ViewSize, 1.0, [] { return false; });
-    QVERIFY(decoded);
+    // Decoded in the decoder cell, as the browser has it decoded.
+    PreviewDecoder decoder;
+    QSignalSpy made(&decoder, &PreviewDecoder::decoded);
+    decoder.request(QFile::encodeName(path), ViewSize, 1.0);
+    QVERIFY(made.wait(LoadMs));
+    const auto decoded = made.first().at(1).value<PreviewDecoder::Preview>();
     QWidget stack;
     stack.resize(ViewSize);
     PicturePreview preview(&stack);
-    preview.showPicture(decoded->image, decoded->placement, decoded->view);
+    preview.showPicture(decoded.image, decoded.placement, decoded.view);
     const QImage drawn = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(drawn.size(), ViewSize);
 
     QCOMPARE(pictureBox(drawn), pictureBox(engine));
-    QCOMPARE(decoded->placement, pictureBox(engine));
+    QCOMPARE(decoded.placement, pictureBox(engine));
     const Difference d = difference(drawn, engine);
     // Two ways of shrinking and converting colours differ by a level or
     // two; a picture out of place, turned or in the wrong colours by tens.

@@ -1,4 +1,4 @@
-#include "platform/web/picturepage.h"
+#include "platform/decode/picturepage.h"
 
 #include <algorithm>
 #include <cmath>
