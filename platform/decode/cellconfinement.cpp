@@ -58,11 +58,15 @@ template <typename Field> std::uint64_t everyKnown(Field field, std::size_t size
     return known;
 }
 
+} // namespace
+
 // Landlock handling every right the kernel knows, with no path and no port
 // allowed: nothing can be opened, made, removed, truncated or reached by
 // TCP, and no abstract socket or process outside the cell reached.
 bool restrictFiles()
 {
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
     const long version = landlockVersion();
     if (version < 1)
         return false;
@@ -85,11 +89,15 @@ bool restrictFiles()
     return restricted;
 }
 
+namespace {
+
 bool bound(int resource, std::uint64_t soft, std::uint64_t hard)
 {
     const rlimit limit = {rlim_t(soft), rlim_t(hard)};
     return setrlimit(resource, &limit) == 0;
 }
+
+} // namespace
 
 bool boundResources(const Bounds &bounds)
 {
@@ -105,6 +113,19 @@ bool boundResources(const Bounds &bounds)
     // and the memory file of the picture under way.
     return bound(RLIMIT_CPU, bounds.lifetimeSeconds, bounds.lifetimeSeconds) &&
            bound(RLIMIT_CORE, 0, 0) && bound(RLIMIT_NOFILE, 32, 32);
+}
+
+// A check of one argument of a system call.
+scmp_arg_cmp argument(unsigned int index, scmp_compare compare, scmp_datum_t value,
+                      scmp_datum_t mask = 0)
+{
+    scmp_arg_cmp check = {};
+    check.arg = index;
+    check.op = compare;
+    // A masked comparison takes the mask first.
+    check.datum_a = compare == SCMP_CMP_MASKED_EQ ? mask : value;
+    check.datum_b = compare == SCMP_CMP_MASKED_EQ ? value : 0;
+    return check;
 }
 
 // The system calls a decode makes, each allowed alone; any other fails with
@@ -135,36 +156,29 @@ bool filterSystemCalls()
           // which scale and convert large pictures.
           SCMP_SYS(eventfd2), SCMP_SYS(pipe2)})
         allow(call);
+    const auto allowWhen = [&](int call, const scmp_arg_cmp &check) {
+        added = added && seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, call, 1, &check) == 0;
+    };
     // Its own limits only.
-    added = added && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1,
-                                      SCMP_A0(SCMP_CMP_EQ, 0)) == 0;
+    allowWhen(SCMP_SYS(prlimit64), argument(0, SCMP_CMP_EQ, 0));
     // A signal to one of its own threads (abort raises one).
-    added = added && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1,
-                                      SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(getpid()))) == 0;
+    allowWhen(SCMP_SYS(tgkill), argument(0, SCMP_CMP_EQ, scmp_datum_t(getpid())));
     // The metadata of a descriptor it holds, never of a path.
-    added =
-        added && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(newfstatat), 1,
-                                  SCMP_A3(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH)) == 0;
-    added =
-        added && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(statx), 1,
-                                  SCMP_A2(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH)) == 0;
+    allowWhen(SCMP_SYS(newfstatat), argument(3, SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH));
+    allowWhen(SCMP_SYS(statx), argument(2, SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH));
     // Threads, never processes. clone3 takes its flags in memory, which the
     // filter cannot read: it is reported missing, so the C library falls
     // back to clone.
-    added = added && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
-                                      SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)) == 0;
+    allowWhen(SCMP_SYS(clone), argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
     added = added && seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0;
     const bool loaded = added && seccomp_load(filter) == 0;
     seccomp_release(filter);
     return loaded;
 }
 
-} // namespace
-
 bool apply(const Bounds &bounds)
 {
-    return boundResources(bounds) && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           restrictFiles() && filterSystemCalls();
+    return boundResources(bounds) && restrictFiles() && filterSystemCalls();
 }
 
 bool limitNextTask(std::uint64_t seconds)

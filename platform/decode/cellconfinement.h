@@ -22,6 +22,16 @@ struct Bounds
 // when any part could not be applied, and then the process must not go on.
 bool apply(const Bounds &bounds);
 
+// Its parts, each of which apply() takes in turn.
+// The bounds of memory, processor time, descriptors and core files.
+bool boundResources(const Bounds &bounds);
+// No new privileges, then Landlock handling every right the running kernel
+// knows, with no path and no port allowed, abstract sockets and signals
+// scoped to the process.
+bool restrictFiles();
+// The allow-list of system calls.
+bool filterSystemCalls();
+
 // Bounds the processor time of what the process does next to seconds more
 // than it has used so far; false when that would pass its lifetime's bound.
 bool limitNextTask(std::uint64_t seconds);

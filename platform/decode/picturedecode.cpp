@@ -46,13 +46,13 @@ struct Format
     // The file's first bytes.
     QByteArrayView signature;
     // The toolkit's name for its reader.
-    const char *reader;
+    const char *reader = nullptr;
     // Whether a file goes on to its end.
-    bool (*whole)(const QByteArray &bytes);
+    bool (*whole)(const QByteArray &bytes) = nullptr;
     // Whether the reader decodes straight to a fraction of the picture's
     // size, far faster than whole; other formats decode whole and are
     // shrunk after.
-    bool scalesWhileReading;
+    bool scalesWhileReading = false;
 };
 
 const std::array Formats = {

@@ -49,8 +49,8 @@ public:
     }
 
     // Waits, bounded, until count decodes have started, or have ended.
-    bool waitStarted(int count) { return waitFor(started_, count); }
-    bool waitDone(int count) { return waitFor(done_, count); }
+    bool waitStarted(int count) { return waitFor(&HeldDecoder::started_, count); }
+    bool waitDone(int count) { return waitFor(&HeldDecoder::done_, count); }
     int started() const
     {
         const std::lock_guard lock(mutex_);
@@ -58,11 +58,11 @@ public:
     }
 
 private:
-    bool waitFor(const int &counter, int count)
+    bool waitFor(int HeldDecoder::*counter, int count)
     {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(10),
-                                 [&counter, count] { return counter >= count; });
+                                 [this, counter, count] { return this->*counter >= count; });
     }
 
     mutable std::mutex mutex_;

@@ -17,6 +17,8 @@
 #include <QtEndian>
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -194,11 +196,20 @@ private Q_SLOTS:
     void scanBombIsKilledAtItsTimeBound();
     void closingEndsTheDecodersAtOnce();
     void killedDecoderIsStartedAnew();
+    void confinementSeenFromInside_data();
     void confinementSeenFromInside();
     void decoderProcessIsConfined();
     void nothingReachesTheTerminal();
 
 private:
+    // The parts of the confinement a row applies.
+    enum Layer
+    {
+        Files,
+        SystemCalls,
+        Whole
+    };
+
     QByteArray write(const QString &name, const QByteArray &bytes);
     // The decode of the file at path by cell, as the program asks for it.
     static std::optional<DecodedPicture> decode(DecoderCell &cell, const QByteArray &path);
@@ -221,7 +232,7 @@ void tst_DecoderCell::initTestCase()
     memoryBomb_ = write(u"memory.jpg"_s, memoryBomb());
     scanBomb_ = write(u"scans.jpg"_s, scanBomb());
     QVERIFY(QFileInfo(QFile::decodeName(memoryBomb_)).size() < 4096);
-    QVERIFY(QFileInfo(QFile::decodeName(scanBomb_)).size() < 200 * 1024);
+    QVERIFY(QFileInfo(QFile::decodeName(scanBomb_)).size() < qint64(200) * 1024);
 }
 
 QByteArray tst_DecoderCell::write(const QString &name, const QByteArray &bytes)
@@ -356,9 +367,26 @@ void tst_DecoderCell::killedDecoderIsStartedAnew()
     QVERIFY(decode(cell, picture_));
 }
 
+void tst_DecoderCell::confinementSeenFromInside_data()
+{
+    QTest::addColumn<int>("layer");
+    // One letter for each attempt, y where it works: reading a descriptor
+    // held; opening the user's file, /etc/hostname, /proc/self/status;
+    // making a file; truncating one; a TCP connection to loopback; an
+    // abstract socket's connection; making a socket at all; starting a
+    // process; signalling the parent; starting a thread.
+    QTest::addColumn<QByteArray>("seen");
+    QTest::newRow("Landlock") << int(Files) << "ynnnnnnnyynY"_ba;
+    QTest::newRow("system-call filter") << int(SystemCalls) << "ynnnnnnnnnnY"_ba;
+    QTest::newRow("the whole cell") << int(Whole) << "ynnnnnnnnnnY"_ba;
+}
+
 void tst_DecoderCell::confinementSeenFromInside()
 {
-    // A listener the confined process tries to reach.
+    QFETCH(int, layer);
+    QFETCH(QByteArray, seen);
+    // Listeners the confined process tries to reach, on loopback and under
+    // an abstract name.
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
@@ -367,55 +395,69 @@ void tst_DecoderCell::confinementSeenFromInside()
     QCOMPARE(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     QCOMPARE(listen(listener, 1), 0);
     QCOMPARE(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const int abstract = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un name = {};
+    name.sun_family = AF_UNIX;
+    const QByteArray abstractName =
+        "lumora-cell-test-" + QByteArray::number(getpid()) + "-" + QByteArray::number(layer);
+    std::memcpy(name.sun_path + 1, abstractName.constData(), size_t(abstractName.size()));
+    const auto nameLength = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + abstractName.size());
+    QCOMPARE(bind(abstract, reinterpret_cast<sockaddr *>(&name), nameLength), 0);
+    QCOMPARE(listen(abstract, 1), 0);
     const QByteArray own = write(u"own.txt"_s, "the user's own file"_ba);
     const int held = open(own.constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(held >= 0);
+    const QByteArray made = QFile::encodeName(dir_.filePath(u"made-"_s + QString::number(layer)));
 
     int results[2];
     QCOMPARE(pipe(results), 0);
     const pid_t child = fork();
     if (child == 0) {
         close(results[0]);
-        // One letter for each attempt: y when it worked.
-        QByteArray seen;
-        const auto tried = [&seen](bool worked) { seen.append(worked ? 'y' : 'n'); };
-        tried(CellConfinement::apply({quint64(2) << 30, quint64(2) << 30, 60}));
+        const CellConfinement::Bounds bounds = {quint64(2) << 30, quint64(2) << 30, 60};
+        const bool confined = layer == Files         ? CellConfinement::restrictFiles()
+                              : layer == SystemCalls ? CellConfinement::filterSystemCalls()
+                                                     : CellConfinement::apply(bounds);
+        QByteArray tried;
+        const auto attempt = [&tried](bool worked) { tried.append(worked ? 'y' : 'n'); };
         char byte = 0;
-        tried(pread(held, &byte, 1, 0) == 1);
-        tried(open(own.constData(), O_RDONLY) >= 0);
-        tried(openat(AT_FDCWD, "/etc/hostname", O_RDONLY) >= 0);
-        tried(open("/proc/self/status", O_RDONLY) >= 0);
-        tried(open(dir_.filePath(u"made"_s).toLocal8Bit().constData(), O_WRONLY | O_CREAT, 0600) >=
-              0);
-        tried(truncate(own.constData(), 0) == 0);
+        attempt(pread(held, &byte, 1, 0) == 1);
+        attempt(open(own.constData(), O_RDONLY) >= 0);
+        attempt(openat(AT_FDCWD, "/etc/hostname", O_RDONLY) >= 0);
+        attempt(open("/proc/self/status", O_RDONLY) >= 0);
+        attempt(open(made.constData(), O_WRONLY | O_CREAT, 0600) >= 0);
+        attempt(truncate(own.constData(), 0) == 0);
         const int tcp = socket(AF_INET, SOCK_STREAM, 0);
-        tried(tcp >= 0 &&
-              ::connect(tcp, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
-        tried(socket(AF_UNIX, SOCK_STREAM, 0) >= 0);
+        attempt(tcp >= 0 &&
+                ::connect(tcp, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        const int local = socket(AF_UNIX, SOCK_STREAM, 0);
+        attempt(local >= 0 &&
+                ::connect(local, reinterpret_cast<sockaddr *>(&name), nameLength) == 0);
+        attempt(socket(AF_UNIX, SOCK_DGRAM, 0) >= 0);
         const pid_t forked = fork();
         if (forked == 0)
             _exit(0);
-        tried(forked > 0);
-        tried(kill(getppid(), 0) == 0);
+        attempt(forked > 0);
+        attempt(kill(getppid(), 0) == 0);
         bool threaded = false;
         std::thread([&threaded] { threaded = true; }).join();
-        tried(threaded);
-        tried(::write(results[1], seen.constData(), size_t(seen.size())) == seen.size());
-        _exit(0);
+        tried.append(threaded ? 'Y' : 'N');
+        if (!confined)
+            tried = "not confined";
+        _exit(::write(results[1], tried.constData(), size_t(tried.size())) == tried.size() ? 0 : 1);
     }
     close(results[1]);
-    QByteArray seen(64, '\0');
-    const ssize_t count = read(results[0], seen.data(), size_t(seen.size()));
-    seen.truncate(std::max<ssize_t>(count, 0));
+    QByteArray tried(64, '\0');
+    const ssize_t count = read(results[0], tried.data(), size_t(tried.size()));
+    tried.truncate(std::max<ssize_t>(count, 0));
     close(results[0]);
     waitpid(child, nullptr, 0);
     close(held);
     close(listener);
-    // Confined; a descriptor held reads; no path opens, for reading or
-    // writing; no file is truncated; no TCP connection or socket is made;
-    // no process started or signalled; threads start.
-    QCOMPARE(seen, "yynnnnnnnnny"_ba);
+    close(abstract);
+    QCOMPARE(tried, seen);
     QCOMPARE(QFile(QFile::decodeName(own)).size(), 19);
+    QVERIFY(!QFile::exists(QFile::decodeName(made)));
 }
 
 void tst_DecoderCell::decoderProcessIsConfined()
