@@ -1,9 +1,9 @@
 #include "platform/web/webenginebrowser.h"
 
+#include "platform/decode/picturepage.h"
 #include "platform/files/namecodec.h"
 #include "platform/files/picturefile.h"
 #include "platform/web/guardedpage.h"
-#include "platform/web/picturepage.h"
 #include "platform/web/previewoverlay.h"
 #include "platform/web/settlingview.h"
 #include "platform/web/viewstack.h"

@@ -1,7 +1,7 @@
 #include "app/addresshistory.h"
 #include "app/frmmain.h"
+#include "platform/decode/picturepage.h"
 #include "platform/files/fileservice.h"
-#include "platform/web/picturepage.h"
 #include "platform/web/webenginebrowser.h"
 #include "support/enginetestmain.h"
 #include "support/fakedialogs.h"
