@@ -2,6 +2,7 @@
 
 #include "platform/web/notshownpage.h"
 #include "platform/web/rendererrecovery.h"
+#include "platform/web/svgpage.h"
 
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -43,6 +44,14 @@ void WebEnginePane::load(const QUrl &url)
         // as an empty box: it is not asked at all.
         state_ = Load::Replacing;
         replace(*reason);
+        return;
+    }
+    if (SvgPage::isSvg(url)) {
+        // A drawing is shown as a picture, in a page of ours under its own
+        // address, rather than as a document at its own size.
+        state_ = Load::Replacing;
+        view_->setHtml(SvgPage::html(url, SvgPage::statedSizeOfFile(PictureFile::localPath(url))),
+                       url);
         return;
     }
     state_ = Load::Requested;

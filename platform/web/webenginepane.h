@@ -38,8 +38,9 @@ public:
         Requested,
         // Its document is in the view and still loading.
         Committed,
-        // It cannot be shown: the page saying so is loading, and the commit
-        // has not been reported yet.
+        // A page of ours stands for it, and is loading: the page saying it
+        // cannot be shown, or an SVG drawing's page; the commit has not
+        // been reported yet.
         Replacing,
         // As Replacing, with the commit already reported.
         ReplacingCommitted,

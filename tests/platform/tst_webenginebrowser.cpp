@@ -1,4 +1,5 @@
 #include "platform/files/namecodec.h"
+#include "platform/web/picturepage.h"
 #include "platform/web/picturepreview.h"
 #include "platform/web/webenginebrowser.h"
 #include "support/enginetestmain.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void unshownAddressIsNamed();
     void debugAddressIsNamedAndNotOpened_data();
     void debugAddressIsNamedAndNotOpened();
+    void drawingIsFittedAsAPicture_data();
+    void drawingIsFittedAsAPicture();
 
 private:
     QVariant evaluate(const QString &script);
@@ -60,6 +63,75 @@ void tst_WebEngineBrowser::initTestCase()
     host_.resize(320, 240);
     browser_ = new WebEngineBrowser(&host_);
     host_.show();
+}
+
+void tst_WebEngineBrowser::drawingIsFittedAsAPicture_data()
+{
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<QString>("title");
+    // Where the drawing lies in the 320x240 view.
+    QTest::addColumn<QRect>("drawn");
+
+    QTest::newRow("larger than the view")
+        << "width=\"4096\" height=\"4096\" viewBox=\"0 0 200 100\" preserveAspectRatio=\"none\""_ba
+        << u"drawing.svg (4096×4096)"_s << QRect(40, 0, 240, 240);
+    QTest::newRow("smaller than the view")
+        << "width=\"100\" height=\"50\" viewBox=\"0 0 200 100\""_ba << u"drawing.svg (100×50)"_s
+        << QRect(110, 95, 100, 50);
+    // A drawing that states no size fills the view as its view box says.
+    QTest::newRow("no size stated")
+        << "viewBox=\"0 0 200 100\""_ba << u"drawing.svg"_s << QRect(0, 40, 320, 160);
+}
+
+void tst_WebEngineBrowser::drawingIsFittedAsAPicture()
+{
+    // Drawn as a picture, the drawing neither runs its script nor loads the
+    // picture of its folder it names: it stays blue where, as a document of
+    // its own, it would turn red.
+    QFETCH(QByteArray, root);
+    QFETCH(QString, title);
+    QFETCH(QRect, drawn);
+    QTemporaryDir dir;
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(dir.filePath(u"red.png"_s)));
+    QFile drawing(dir.filePath(u"drawing.svg"_s));
+    QVERIFY(drawing.open(QIODevice::WriteOnly));
+    drawing.write("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
+                  root +
+                  ">"
+                  "<rect width=\"200\" height=\"100\" fill=\"#0000ff\"/>"
+                  "<image xlink:href=\"red.png\" width=\"200\" height=\"100\"/>"
+                  "<script>document.documentElement.style.fill='red'</script></svg>");
+    drawing.close();
+    browser_->widget()->setGeometry(0, 0, 320, 240);
+
+    QStringList events;
+    const QObject scope;
+    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
+            [this, log = &events] { log->append(u"commit "_s + browser_->LocationURL()); });
+    connect(browser_, &WebBrowser::DownloadComplete, &scope,
+            [this, log = &events] { log->append(u"done "_s + browser_->LocationName()); });
+    browser_->Navigate(drawing.fileName());
+    QTRY_VERIFY_WITH_TIMEOUT(events.size() == 2 && !browser_->Busy(), 20000);
+    const QString location = QUrl::fromLocalFile(drawing.fileName()).toString();
+    QCOMPARE(events, (QStringList{u"commit "_s + location, u"done "_s + title}));
+    QCOMPARE(browser_->LocationURL(), location);
+    QCOMPARE(browser_->LocationName(), title);
+
+    const auto colourAt = [this](QPoint at) {
+        return browser_->widget()->grab().toImage().pixelColor(at).rgb() | 0xff000000;
+    };
+    const QPoint centre = drawn.center();
+    QTRY_COMPARE_WITH_TIMEOUT(colourAt(centre), QColor(Qt::blue).rgb(), 10000);
+    // Inside the drawing at its corners, and the page's background around it.
+    QCOMPARE(colourAt(drawn.topLeft() + QPoint(2, 2)), QColor(Qt::blue).rgb());
+    QCOMPARE(colourAt(drawn.bottomRight() - QPoint(2, 2)), QColor(Qt::blue).rgb());
+    if (drawn.left() > 2)
+        QCOMPARE(colourAt(QPoint(drawn.left() - 3, centre.y())), PicturePage::Background);
+    if (drawn.top() > 2)
+        QCOMPARE(colourAt(QPoint(centre.x(), drawn.top() - 3)), PicturePage::Background);
 }
 
 QVariant tst_WebEngineBrowser::evaluate(const QString &script)
