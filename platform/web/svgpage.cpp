@@ -99,10 +99,12 @@ std::optional<QSize> statedSizeOfFile(const QByteArray &path)
 
 QString title(const QUrl &url, std::optional<QSize> size)
 {
-    const QString name = NotShownPage::nameOf(url);
     if (!size)
-        return name;
-    return QStringLiteral("%1 (%2\u00d7%3)").arg(name).arg(size->width()).arg(size->height());
+        return NotShownPage::nameOf(url);
+    return QStringLiteral("%1 (%2\u00d7%3)")
+        .arg(NotShownPage::nameOf(url))
+        .arg(size->width())
+        .arg(size->height());
 }
 
 QString html(const QUrl &url, std::optional<QSize> size)
