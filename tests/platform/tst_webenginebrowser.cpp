@@ -1,5 +1,5 @@
+#include "platform/decode/picturepage.h"
 #include "platform/files/namecodec.h"
-#include "platform/web/picturepage.h"
 #include "platform/web/picturepreview.h"
 #include "platform/web/webenginebrowser.h"
 #include "support/enginetestmain.h"
