@@ -9,7 +9,8 @@
 // none of them can open the user's files or the system's secrets, write or
 // truncate any file outside shared memory, make or open a device beyond the
 // few named below, reach another machine or another program's abstract
-// socket, or signal a process outside the jail: a page's XSLT stylesheet,
+// socket, or signal a process outside the jail; the superuser's run as the
+// user "nobody", with no capability: a page's XSLT stylesheet,
 // whose entities the engine's XML library opens by itself, reads nothing and
 // sends nothing. The browser process reads the documents and pictures the
 // user steps onto and hands them over, and keeps the network to itself.
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/audit.h>
 #include <linux/capability.h>
 #include <linux/filter.h>
@@ -159,6 +161,24 @@ int landlockRuleset()
     return fd;
 }
 
+// The superuser's renderers run as the user "nobody", who owns nothing:
+// what the rules leave them (the system's files, /proc, /sys) they read as
+// any user may, and no file of the superuser's alone. Changing the user
+// takes the last capabilities that allow it.
+void leaveTheSuperuser()
+{
+    if (geteuid() != 0)
+        return;
+    const passwd *nobody = getpwnam("nobody");
+    if (nobody == nullptr || nobody->pw_uid == 0 || nobody->pw_gid == 0)
+        refuse();
+    const uid_t user = nobody->pw_uid;
+    const gid_t group = nobody->pw_gid;
+    if (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
+        setresuid(user, user, user) != 0)
+        refuse();
+}
+
 // The superuser's capabilities go: a renderer needs none, and with them it
 // could read the kernel's memory, open raw sockets or make devices.
 // A program started without them cannot win them back: the bounding set
@@ -176,6 +196,7 @@ void dropCapabilities()
                 refuse();
         }
     }
+    leaveTheSuperuser();
     if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0)
         refuse();
     data = {};

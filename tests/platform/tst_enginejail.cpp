@@ -14,6 +14,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <memory>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void refuses_data();
     void refuses();
     void startsNothingUnconfined();
+    void leavesTheSuperuser();
     void toldWhenUnconfined();
 
 private:
@@ -254,6 +256,24 @@ void tst_EngineJail::startsNothingUnconfined()
     QCOMPARE(jailed.exitStatus(), QProcess::NormalExit);
     QCOMPARE(jailed.exitCode(), NotConfined);
     QVERIFY(jailed.readAllStandardOutput().isEmpty());
+}
+
+// What the superuser starts runs as the user "nobody", with no capability;
+// any other user's programs run as that user.
+void tst_EngineJail::leavesTheSuperuser()
+{
+    QByteArray output;
+    QCOMPARE(run(u"id -u; grep -E '^Cap(Prm|Eff|Bnd|Amb):' /proc/self/status"_s, true, &output), 0);
+    const QByteArrayList lines = output.trimmed().split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.constFirst(), geteuid() == 0 ? QByteArray::number(getpwnam("nobody")->pw_uid)
+                                                : QByteArray::number(geteuid()));
+    // Only the superuser may empty the bounding set; for anyone else, no
+    // program started wins a capability from it.
+    for (const QByteArray &line : lines.mid(1)) {
+        if (geteuid() == 0 || !line.startsWith("CapBnd"))
+            QVERIFY2(line.endsWith("0000000000000000"), line.constData());
+    }
 }
 
 // The program tells the superuser when the jail cannot confine the
