@@ -37,6 +37,9 @@ struct Answer
     // Where in the view the picture is drawn, in device pixels.
     std::int32_t x = 0;
     std::int32_t y = 0;
+    // The picture's own size after its orientation.
+    std::int32_t pictureWidth = 0;
+    std::int32_t pictureHeight = 0;
     // Set when the cell ends after this answer, its processor time spent.
     std::int32_t last = 0;
 };

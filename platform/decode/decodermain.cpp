@@ -113,6 +113,8 @@ void answer(const CellWire::Request &request, int file)
             answer.alpha = decoded->image.hasAlphaChannel() ? 1 : 0;
             answer.x = decoded->placement.x();
             answer.y = decoded->placement.y();
+            answer.pictureWidth = decoded->size.width();
+            answer.pictureHeight = decoded->size.height();
         }
     }
     // Room left for one more picture, or the cell ends and the program

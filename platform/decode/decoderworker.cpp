@@ -50,7 +50,7 @@ std::optional<DecodedPicture> picture(const CellWire::Answer &answer, int memory
     const QRect placement(answer.x, answer.y, answer.width, answer.height);
     const QRect drawn(0, 0, int(view.width() * devicePixelRatio) + 2,
                       int(view.height() * devicePixelRatio) + 2);
-    if (!drawn.contains(placement))
+    if (!drawn.contains(placement) || answer.pictureWidth <= 0 || answer.pictureHeight <= 0)
         return std::nullopt;
     // Sealed, so that its pixels can neither change under the image nor its
     // pages go away under the mapping.
@@ -67,7 +67,7 @@ std::optional<DecodedPicture> picture(const CellWire::Answer &answer, int memory
         static_cast<const uchar *>(address), answer.width, answer.height, answer.bytesPerLine,
         answer.alpha != 0 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, unmap,
         new Mapping{address, size});
-    return DecodedPicture{image, placement};
+    return DecodedPicture{image, placement, QSize(answer.pictureWidth, answer.pictureHeight)};
 }
 
 } // namespace

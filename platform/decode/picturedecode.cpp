@@ -1,5 +1,6 @@
 #include "platform/decode/picturedecode.h"
 
+#include "platform/decode/nativeformats.h"
 #include "platform/decode/picturepage.h"
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,8 +70,15 @@ const Format *formatOf(const QByteArray &bytes)
     return found == Formats.end() ? nullptr : &*found;
 }
 
+// The most an image may take, as the toolkit's readers in the cell allow it.
+qint64 maxImageBytes()
+{
+    const int megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? qint64(megabytes) << 20 : std::numeric_limits<qint64>::max();
+}
+
 // The picture scaled into its place, in the format the preview draws.
-DecodedPicture fitted(QImage image, QRect placement)
+DecodedPicture fitted(QImage image, QRect placement, QSize size)
 {
     // Pictures are shown in sRGB, as the engine shows them on a screen with
     // no profile of its own; one with no colour space is taken as sRGB.
@@ -82,7 +91,20 @@ DecodedPicture fitted(QImage image, QRect placement)
     image.convertTo(drawn);
     if (image.size() != placement.size())
         image = image.scaled(placement.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return DecodedPicture{image, placement};
+    return DecodedPicture{image, placement, size};
+}
+
+// A picture of a format the engine cannot show, laid out as the engine lays
+// out any picture.
+std::optional<DecodedPicture> native(const QByteArray &bytes, QSize view, qreal devicePixelRatio)
+{
+    std::optional<NativePicture> picture = NativeFormats::decode(bytes, maxImageBytes());
+    if (!picture)
+        return std::nullopt;
+    const QRect placement = PicturePage::placement(picture->size, view, devicePixelRatio);
+    if (placement.isEmpty())
+        return std::nullopt;
+    return fitted(std::move(picture->image), placement, picture->size);
 }
 
 } // namespace
@@ -117,7 +139,9 @@ std::optional<DecodedPicture> PictureDecode::read(int fd) const
 std::optional<DecodedPicture> PictureDecode::decode(const QByteArray &bytes) const
 {
     const Format *format = formatOf(bytes);
-    if (format == nullptr || !format->whole(bytes))
+    if (format == nullptr)
+        return native(bytes, view_, devicePixelRatio_);
+    if (!format->whole(bytes))
         return std::nullopt;
     QBuffer device;
     device.setData(bytes);
@@ -140,5 +164,5 @@ std::optional<DecodedPicture> PictureDecode::decode(const QByteArray &bytes) con
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    return fitted(std::move(image), placement);
+    return fitted(std::move(image), placement, shown);
 }

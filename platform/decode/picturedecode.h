@@ -14,15 +14,20 @@ struct DecodedPicture
     QImage image;
     // Where in the view it is drawn, in device pixels.
     QRect placement;
+    // The picture's own size after its orientation, as a caption names it.
+    QSize size;
 };
 
 // The decode of one picture file into what the engine's page will show of it
 // in a view of the given size: turned by its EXIF orientation, converted to
 // sRGB, shrunk to fit and placed as the engine places it (PicturePage). It
 // runs inside the decoder cell alone, over the toolkit's readers (libpng,
-// libjpeg), and gives nothing for a file that is not a whole picture of a
-// format it previews, that is larger than MaxBytes or that does not decode.
-// The formats it previews are listed in one table in picturedecode.cpp.
+// libjpeg) for the formats the engine shows too, and over the libraries of
+// NativeFormats for those it cannot show (TIFF, HEIF, JPEG XL), and gives
+// nothing for a file that is not a whole picture of a format it previews,
+// that is larger than MaxBytes or that does not decode. The formats the
+// engine shows too are listed in one table in picturedecode.cpp, the others
+// in NativeFormats.
 class PictureDecode
 {
 public:

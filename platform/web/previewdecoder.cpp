@@ -156,5 +156,5 @@ std::optional<PreviewDecoder::Preview> PreviewDecoder::decode(const Request &wan
     calls.close(opened.fd);
     if (!decoded)
         return std::nullopt;
-    return Preview{decoded->image, decoded->placement, wanted.view};
+    return Preview{decoded->image, decoded->placement, wanted.view, decoded->size};
 }

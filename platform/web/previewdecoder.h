@@ -37,6 +37,8 @@ public:
         QRect placement;
         // The size of the view it was laid out for.
         QSize view;
+        // The picture's own size after its orientation.
+        QSize size;
     };
 
     // Files larger than this get no preview: the engine alone shows them.

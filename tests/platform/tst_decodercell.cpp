@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -33,6 +34,22 @@ using namespace std::chrono_literals;
 namespace {
 
 const QSize View(801, 603);
+
+// libjxl's own test files, as Debian ships them in libjxl-testdata.
+const QString JxlTestData = u"/usr/share/libjxl-testdata/jxl/"_s;
+
+// Runs a shell command in dir; what it printed, if it failed.
+QString run(const QString &dir, const QString &command)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(u"sh"_s, {u"-c"_s, command});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return command + u": "_s + QString::fromLocal8Bit(process.readAll());
+    return {};
+}
 
 QByteArray jpeg(const QImage &image, bool progressive)
 {
@@ -200,6 +217,8 @@ private Q_SLOTS:
     void confinementSeenFromInside();
     void decoderProcessIsConfined();
     void nothingReachesTheTerminal();
+    void formatsTheEngineCannotShowDecodeInTheCell_data();
+    void formatsTheEngineCannotShowDecodeInTheCell();
 
 private:
     // The parts of the confinement a row applies.
@@ -480,12 +499,24 @@ void tst_DecoderCell::decoderProcessIsConfined()
 
 void tst_DecoderCell::nothingReachesTheTerminal()
 {
-    // A PNG whose image data fails its check, and one too large for any
-    // decode: the readers speak of both.
+    // A PNG whose image data fails its check, one too large for any decode,
+    // and files cut short of the formats the engine cannot show: the
+    // readers speak of each.
     QByteArray damaged = png(grey({64, 48}));
     damaged[damaged.indexOf("IDAT") + 10] = char(damaged[damaged.indexOf("IDAT") + 10] ^ 0x55);
+    QFile jxl(JxlTestData + u"blending/cropped_traffic_light.jxl"_s);
+    QVERIFY(jxl.open(QIODevice::ReadOnly));
+    const QByteArray wholeJxl = jxl.readAll();
+    const QByteArray cutJxl = wholeJxl.first(wholeJxl.size() / 2);
+    const QString made = run(dir_.path(), u"convert -size 64x48 xc:gray -compress zip whole.tif"_s);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QFile tiff(dir_.filePath(u"whole.tif"_s));
+    QVERIFY(tiff.open(QIODevice::ReadOnly));
     const QByteArray paths[] = {
         write(u"damaged.png"_s, damaged),
+        // libjxl and libtiff speak of what is wrong with a file.
+        write(u"cut.jxl"_s, cutJxl),
+        write(u"cut.tif"_s, tiff.readAll().first(40)),
         write(u"huge.png"_s, PngChunks::start(100000, 100000, 2) +
                                  PngChunks::chunk("IDAT", qCompress(QByteArray(64, '\0')).mid(4)) +
                                  PngChunks::end()),
@@ -509,6 +540,50 @@ void tst_DecoderCell::nothingReachesTheTerminal()
     QFile written(terminal.fileName());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray());
+}
+
+void tst_DecoderCell::formatsTheEngineCannotShowDecodeInTheCell_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("placement");
+
+    // Larger than the view, and turned: shrunk and placed as the engine
+    // places any picture, its own size as it is shown.
+    QTest::newRow("tiff") << u"convert -size 1200x900 xc:'#2080c0' -orient RightTop turned.tif"_s
+                          << u"turned.tif"_s << QSize(900, 1200) << QRect(175, 0, 452, 603);
+    QTest::newRow("heic") << u"convert -size 320x200 xc:'#2080c0' PNG24:flat.png &&"
+                             " heif-enc -q 90 flat.png -o flat.heic"_s
+                          << u"flat.heic"_s << QSize(320, 200) << QRect(241, 202, 320, 200);
+    QTest::newRow("jxl") << QString() << JxlTestData + u"blending/cropped_traffic_light.jxl"_s
+                         << QSize(50, 80) << QRect(376, 262, 50, 80);
+}
+
+void tst_DecoderCell::formatsTheEngineCannotShowDecodeInTheCell()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(QRect, placement);
+    if (!make.isEmpty()) {
+        const QString made = run(dir_.path(), make);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+    }
+    const QString path = QDir::isAbsolutePath(file) ? file : dir_.filePath(file);
+    DecoderCell cell(program_, 1);
+    const std::optional<DecodedPicture> decoded = decode(cell, QFile::encodeName(path));
+    QVERIFY(decoded);
+    QCOMPARE(decoded->size, size);
+    QCOMPARE(decoded->placement, placement);
+    QCOMPARE(decoded->image.size(), placement.size());
+    if (!make.isEmpty()) {
+        const QColor centre =
+            decoded->image.pixelColor(placement.width() / 2, placement.height() / 2);
+        QVERIFY2(std::abs(centre.red() - 0x20) <= 3 && std::abs(centre.green() - 0x80) <= 3 &&
+                     std::abs(centre.blue() - 0xc0) <= 3,
+                 qPrintable(centre.name()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_DecoderCell)
