@@ -70,6 +70,7 @@ void PreviewOverlay::onDecoded(const QByteArray &path, const PreviewDecoder::Pre
         return;
     drawn_ = path;
     seeThrough_ = hasTransparency(preview.image);
+    pictureSize_ = preview.size;
     preview_->showPicture(preview.image, preview.placement, preview.view);
     // A preview laid out for views of another size is not drawn.
     if (!preview_->isVisible()) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 class PicturePreview;
 class ViewStack;
@@ -36,6 +37,8 @@ public:
     // Whether the preview drawn of the picture asked for lets the page show
     // through somewhere.
     bool seeThrough() const { return !drawn_.isEmpty() && drawn_ == wanted_ && seeThrough_; }
+    // The own size of the picture whose preview is drawn.
+    QSize pictureSize() const { return pictureSize_; }
 
 Q_SIGNALS:
     // The preview of the picture asked for has been drawn into the window,
@@ -56,4 +59,5 @@ private:
     QByteArray wanted_;
     QByteArray drawn_;
     bool seeThrough_ = false;
+    QSize pictureSize_;
 };

@@ -24,7 +24,16 @@ public:
         // before stays until it has.
         PageLoading,
         // The view on show holds the page asked for.
-        Page
+        Page,
+        // A picture of a format the engine cannot show is asked for, and
+        // nothing of it is on screen yet: what was there before stays.
+        NativeDecoding,
+        // Its picture, decoded by us, is on screen over the views, while
+        // the view on show loads the page of ours that names it.
+        NativeLoading,
+        // Its picture is on screen over the view on show, which holds the
+        // page of ours that names it.
+        Native
     };
 
     Shows shows() const { return shows_; }
@@ -32,11 +41,13 @@ public:
     void askEmpty() { shows_ = Shows::Empty; }
     void askPicture() { shows_ = Shows::Old; }
     void askPage() { shows_ = Shows::PageLoading; }
+    void askNative() { shows_ = Shows::NativeDecoding; }
     // The preview of the picture asked for has been drawn into the window.
     void previewDrawn();
     // The view that has drawn the picture asked for is on show.
     void raised() { shows_ = Shows::Picture; }
-    // The view on show has loaded the page asked for.
+    // The view on show has loaded the page asked for, or the one of ours
+    // that names the picture of a format the engine cannot show.
     void pageLoaded();
 
     // Whether the picture or page asked for is on screen, whole or as its

@@ -2,6 +2,7 @@
 
 #include "platform/files/regularfile.h"
 #include "platform/files/systemcalls.h"
+#include "platform/web/nativepicturepage.h"
 #include "platform/web/notshownpage.h"
 
 #include <QCoreApplication>
@@ -99,12 +100,7 @@ std::optional<QSize> statedSizeOfFile(const QByteArray &path)
 
 QString title(const QUrl &url, std::optional<QSize> size)
 {
-    if (!size)
-        return NotShownPage::nameOf(url);
-    return QStringLiteral("%1 (%2\u00d7%3)")
-        .arg(NotShownPage::nameOf(url))
-        .arg(size->width())
-        .arg(size->height());
+    return size ? NativePicturePage::title(url, *size) : NotShownPage::nameOf(url);
 }
 
 QString html(const QUrl &url, std::optional<QSize> size)

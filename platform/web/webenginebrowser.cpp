@@ -1,9 +1,11 @@
 #include "platform/web/webenginebrowser.h"
 
+#include "platform/decode/nativeformats.h"
 #include "platform/decode/picturepage.h"
 #include "platform/files/namecodec.h"
 #include "platform/files/picturefile.h"
 #include "platform/web/guardedpage.h"
+#include "platform/web/nativepicturepage.h"
 #include "platform/web/previewoverlay.h"
 #include "platform/web/settlingview.h"
 #include "platform/web/viewstack.h"
@@ -36,7 +38,9 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parentWidget)
     connect(overlay_, &PreviewOverlay::painted, this, [this] {
         screen_.previewDrawn();
         holdForUnderlay();
+        nameNative();
     });
+    connect(overlay_, &PreviewOverlay::none, this, &WebEngineBrowser::refuseNative);
 
     connect(&replay_, &EventReplay::committed, this, &WebBrowser::NavigateComplete2);
     connect(&replay_, &EventReplay::finished, this, &WebEngineBrowser::onReplayFinished);
@@ -132,11 +136,61 @@ void WebEngineBrowser::Navigate(const QString &address)
     replay_.cancel();
     start_.clearDeferred();
     titleWait_.end();
+    nativeWaiting_.clear();
     const QUrl url = urlFromAddress(address);
-    if (PictureFile::isPicture(PictureFile::localPath(url)))
+    const QByteArray path = PictureFile::localPath(url);
+    if (PictureFile::isPicture(path))
         navigateToPicture(url);
+    else if (isNative(path))
+        navigateToNative(url);
     else
         navigateToPage(url);
+}
+
+bool WebEngineBrowser::isNative(const QByteArray &path)
+{
+    return NativeFormats::kindOfName(path) != NativeFormats::Kind::None &&
+           PictureFile::identify(path).has_value();
+}
+
+void WebEngineBrowser::navigateToNative(const QUrl &url)
+{
+    // The engine cannot show the picture: its preview, decoded by our own
+    // decoder, is the picture, over the view on show, which holds a page of
+    // ours that names it as the engine names a picture. Until the preview
+    // is drawn, the picture before stays.
+    screen_.askNative();
+    if (covered_) {
+        if (covered_->isLoading())
+            covered_->stop();
+        cover(covered_);
+    }
+    coveredDraw_.cancel();
+    startEngine();
+    shown_->stop();
+    nativeWaiting_ = url;
+    overlay_->request(PictureFile::localPath(url));
+}
+
+void WebEngineBrowser::nameNative()
+{
+    if (nativeWaiting_.isEmpty() || screen_.shows() != ScreenState::Shows::NativeLoading)
+        return;
+    const QUrl url = nativeWaiting_;
+    nativeWaiting_.clear();
+    shown_->loadOwnPage(url, NativePicturePage::html(url, overlay_->pictureSize()));
+}
+
+void WebEngineBrowser::refuseNative()
+{
+    if (nativeWaiting_.isEmpty() || screen_.shows() != ScreenState::Shows::NativeDecoding)
+        return;
+    // Damaged, or beyond the decoder's bounds: our page says so, and the
+    // program carries on.
+    const QUrl url = nativeWaiting_;
+    nativeWaiting_.clear();
+    screen_.askPage();
+    shown_->loadNotShown(url, NativePicturePage::undecodableReason());
 }
 
 void WebEngineBrowser::navigateToPicture(const QUrl &url)
@@ -229,11 +283,13 @@ void WebEngineBrowser::onCoveredDrawn()
 void WebEngineBrowser::Prepare(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
-    const bool picture = PictureFile::isPicture(PictureFile::localPath(url));
+    const QByteArray path = PictureFile::localPath(url);
+    const bool picture = PictureFile::isPicture(path);
     // Decoded ahead, a picture is on screen the moment a step comes to it,
-    // even before the engine has it ready.
-    if (picture)
-        overlay_->readAhead(PictureFile::localPath(url));
+    // even before the engine has it ready; one the engine cannot show at all
+    // is only ever shown so.
+    if (picture || isNative(path))
+        overlay_->readAhead(path);
     // The engine gets pictures ready once it has started; the start itself
     // waits for what is on its way to the screen.
     if (!profile_)
@@ -383,9 +439,20 @@ bool WebEngineBrowser::emptyOnShow() const
 
 bool WebEngineBrowser::speaksForItself() const
 {
-    return replay_.stage() == EventReplay::Stage::None &&
-           (screen_.shows() == ScreenState::Shows::PageLoading ||
-            screen_.shows() == ScreenState::Shows::Page);
+    switch (screen_.shows()) {
+    case ScreenState::Shows::PageLoading:
+    case ScreenState::Shows::Page:
+    case ScreenState::Shows::NativeLoading:
+    case ScreenState::Shows::Native:
+        return replay_.stage() == EventReplay::Stage::None;
+    case ScreenState::Shows::Empty:
+    case ScreenState::Shows::Old:
+    case ScreenState::Shows::Preview:
+    case ScreenState::Shows::Picture:
+    case ScreenState::Shows::NativeDecoding:
+        break;
+    }
+    return false;
 }
 
 QString WebEngineBrowser::LocationURL() const
@@ -402,7 +469,9 @@ bool WebEngineBrowser::Busy() const
     // Until the view on show holds what was asked for, a preview at most
     // stands in for it.
     if (replay_.isPending() || screen_.awaitsPicture() ||
-        screen_.shows() == ScreenState::Shows::PageLoading)
+        screen_.shows() == ScreenState::Shows::PageLoading ||
+        screen_.shows() == ScreenState::Shows::NativeDecoding ||
+        screen_.shows() == ScreenState::Shows::NativeLoading)
         return true;
     if (!shown_)
         return false;

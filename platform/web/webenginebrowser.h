@@ -72,6 +72,13 @@ private:
     void holdForUnderlay();
     void navigateToPicture(const QUrl &url);
     void navigateToPage(const QUrl &url);
+    // A picture of a format the engine cannot show, which our decoder shows.
+    static bool isNative(const QByteArray &path);
+    void navigateToNative(const QUrl &url);
+    // Once its picture is drawn, the view on show gets the page that names
+    // it; once it turns out to have none, the page that says why.
+    void nameNative();
+    void refuseNative();
     // The covered view's part of getting a picture ready, once the engine
     // has started.
     void loadInCovered(const QUrl &url);
@@ -102,4 +109,7 @@ private:
     TitleWait titleWait_;
     CoveredDraw coveredDraw_;
     PreviewOverlay *overlay_ = nullptr;
+    // The picture of a format the engine cannot show that waits for its
+    // preview, before the view on show is given a page for it.
+    QUrl nativeWaiting_;
 };

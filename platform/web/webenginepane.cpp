@@ -49,15 +49,35 @@ void WebEnginePane::load(const QUrl &url)
     if (SvgPage::isSvg(url)) {
         // A drawing is shown as a picture, in a page of ours under its own
         // address, rather than as a document at its own size.
-        state_ = Load::Replacing;
-        view_->setHtml(SvgPage::html(url, SvgPage::statedSizeOfFile(PictureFile::localPath(url))),
-                       url);
+        showOwn(SvgPage::html(url, SvgPage::statedSizeOfFile(PictureFile::localPath(url))));
         return;
     }
     state_ = Load::Requested;
     askClock_.invalidate();
     settleTimer_.start();
     view_->load(url);
+}
+
+void WebEnginePane::loadOwnPage(const QUrl &url, const QString &html)
+{
+    recovery_->navigationRequested();
+    follow(url);
+    showOwn(html);
+}
+
+void WebEnginePane::loadNotShown(const QUrl &url, const QString &reason)
+{
+    recovery_->navigationRequested();
+    follow(url);
+    state_ = Load::Replacing;
+    replace(reason);
+}
+
+void WebEnginePane::showOwn(const QString &html)
+{
+    settleTimer_.stop();
+    state_ = Load::Replacing;
+    view_->setHtml(html, requested_);
 }
 
 void WebEnginePane::follow(const QUrl &url)

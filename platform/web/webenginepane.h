@@ -61,6 +61,10 @@ public:
     QWebEngineView *view() const { return view_; }
 
     void load(const QUrl &url);
+    // Shows a page of ours for url, under url's own address: its html, or
+    // the page saying why url is not shown.
+    void loadOwnPage(const QUrl &url, const QString &html);
+    void loadNotShown(const QUrl &url, const QString &reason);
     // Stops a load under way; a finished page is kept.
     void stop();
 
@@ -106,6 +110,8 @@ private:
     void commit();
     void finish();
     void replace(const QString &reason);
+    // Shows a page of ours for the address asked for.
+    void showOwn(const QString &html);
     bool fileUnchanged() const;
 
     // The view belongs to the widget it is shown in, which may delete it first.

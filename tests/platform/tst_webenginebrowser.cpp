@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void debugAddressIsNamedAndNotOpened();
     void drawingIsFittedAsAPicture_data();
     void drawingIsFittedAsAPicture();
+    void pictureTheEngineCannotShowIsShownAsOne_data();
+    void pictureTheEngineCannotShowIsShownAsOne();
 
 private:
     QVariant evaluate(const QString &script);
@@ -132,6 +135,77 @@ void tst_WebEngineBrowser::drawingIsFittedAsAPicture()
         QCOMPARE(colourAt(QPoint(drawn.left() - 3, centre.y())), PicturePage::Background);
     if (drawn.top() > 2)
         QCOMPARE(colourAt(QPoint(centre.x(), drawn.top() - 3)), PicturePage::Background);
+}
+
+void tst_WebEngineBrowser::pictureTheEngineCannotShowIsShownAsOne_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("name");
+    // The caption; a picture's colour is looked for at the view's centre.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QRgb>("colour");
+
+    const QString flat = u"convert -size 400x300 xc:'#2080c0' "_s;
+    QTest::newRow("tiff") << flat + u"scan.tif"_s << u"scan.tif"_s << u"scan.tif (400×300)"_s
+                          << qRgb(0x20, 0x80, 0xc0);
+    QTest::newRow("heic") << flat + u"PNG24:flat.png && heif-enc -q 90 flat.png -o phone.heic"_s
+                          << u"phone.heic"_s << u"phone.heic (400×300)"_s << qRgb(0x20, 0x80, 0xc0);
+    QTest::newRow("jxl") << u"cp /usr/share/libjxl-testdata/jxl/splines.jxl drawn.jxl"_s
+                         << u"drawn.jxl"_s << u"drawn.jxl (320×320)"_s << QRgb(0);
+    // Damaged, or beyond the decoder's bounds: our page says so.
+    QTest::newRow("damaged tiff") << flat + u"whole.tif && head -c 100 whole.tif > cut.tif"_s
+                                  << u"cut.tif"_s << u"cut.tif (not shown)"_s << QRgb(0);
+}
+
+void tst_WebEngineBrowser::pictureTheEngineCannotShowIsShownAsOne()
+{
+    // Our decoder's picture is the picture: the address, the caption and
+    // the events follow as for any picture the engine shows.
+    QFETCH(QString, make);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QRgb, colour);
+    QTemporaryDir dir;
+    QProcess maker;
+    maker.setWorkingDirectory(dir.path());
+    maker.start(u"sh"_s, {u"-c"_s, make});
+    QVERIFY(maker.waitForFinished(60000));
+    QCOMPARE(maker.exitCode(), 0);
+    browser_->widget()->setGeometry(0, 0, 320, 240);
+    browser_->Navigate(dir_.filePath(u"pic.png"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(browser_->LocationName(), u"pic.png (64×48)"_s, 20000);
+    QTRY_VERIFY(!browser_->Busy());
+
+    QStringList events;
+    const QObject scope;
+    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
+            [this, log = &events] { log->append(u"commit "_s + browser_->LocationURL()); });
+    connect(browser_, &WebBrowser::DownloadComplete, &scope,
+            [this, log = &events] { log->append(u"done "_s + browser_->LocationName()); });
+    const QString file = dir.filePath(name);
+    browser_->Navigate(file);
+    QVERIFY(browser_->Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(events.size() == 2 && !browser_->Busy(), 20000);
+    const QString location = QUrl::fromLocalFile(file).toString();
+    QCOMPARE(events, (QStringList{u"commit "_s + location, u"done "_s + title}));
+    QCOMPARE(browser_->LocationURL(), location);
+    QCOMPARE(browser_->LocationName(), title);
+    QVERIFY(browser_->Shown());
+    if (colour != 0) {
+        const QColor centre = browser_->widget()->grab().toImage().pixelColor(160, 120);
+        QVERIFY2(std::abs(centre.red() - qRed(colour)) <= 3 &&
+                     std::abs(centre.green() - qGreen(colour)) <= 3 &&
+                     std::abs(centre.blue() - qBlue(colour)) <= 3,
+                 qPrintable(centre.name()));
+    }
+    // Nothing more arrives for it, and the next picture is shown as ever.
+    QTest::qWait(100);
+    QCOMPARE(events.size(), 2);
+    browser_->Navigate(dir_.filePath(u"pic.png"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(browser_->LocationName(), u"pic.png (64×48)"_s, 20000);
+    QTRY_VERIFY(!browser_->Busy());
+    const QColor after = browser_->widget()->grab().toImage().pixelColor(160, 120);
+    QCOMPARE(after, QColor(Qt::darkCyan));
 }
 
 QVariant tst_WebEngineBrowser::evaluate(const QString &script)
