@@ -50,7 +50,7 @@ void loadDecoders()
     QImageReader::supportedImageFormats();
     QImage sample(64, 64, QImage::Format_ARGB32);
     sample.fill(Qt::red);
-    for (const char *format : {"png", "jpeg"}) {
+    for (const char *format : {"png", "jpeg", "webp", "bmp", "ico"}) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -58,6 +58,10 @@ void loadDecoders()
         buffer.close();
         PictureDecode(QSize(16, 16), 1.0).decode(bytes);
     }
+    // The toolkit writes no GIF: one of a single pixel.
+    PictureDecode(QSize(16, 16), 1.0)
+        .decode(QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c0000"
+                                    "0000010001000002024401003b"));
     QImage tagged = sample;
     tagged.setColorSpace(QColorSpace::AdobeRgb);
     tagged.convertToColorSpace(QColorSpace::SRgb);

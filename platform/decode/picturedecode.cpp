@@ -2,6 +2,7 @@
 
 #include "platform/decode/nativeformats.h"
 #include "platform/decode/picturepage.h"
+#include "platform/decode/wholefile.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -15,29 +16,11 @@
 
 namespace {
 
-// Whether a PNG's chunks reach its end chunk.
-bool isWholePng(const QByteArray &bytes)
+// A PNG whose preview would be its default image, which an animation need
+// not show at all, gets none.
+bool isWholeStillPng(QByteArrayView bytes)
 {
-    qsizetype at = 8;
-    while (at + 12 <= bytes.size()) {
-        const auto byte = [&bytes](qsizetype i) { return quint32(quint8(bytes[i])); };
-        const quint32 length =
-            byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
-        if (bytes.mid(at + 4, 4) == "IEND")
-            return true;
-        if (length > quint32(bytes.size()))
-            return false;
-        at += 12 + qsizetype(length);
-    }
-    return false;
-}
-
-// Whether a JPEG's tail holds its end marker, which its coded data cannot
-// hold (every 0xff there is followed by 0x00 or a restart marker).
-bool isWholeJpeg(const QByteArray &bytes)
-{
-    constexpr qsizetype Tail = qsizetype(64) * 1024;
-    return bytes.right(Tail).contains("\xff\xd9");
+    return WholeFile::isWholePng(bytes) && !WholeFile::isAnimatedPng(bytes);
 }
 
 // A format the preview decodes. The image readers report a file cut short
@@ -49,8 +32,8 @@ struct Format
     QByteArrayView signature;
     // The toolkit's name for its reader.
     const char *reader = nullptr;
-    // Whether a file goes on to its end.
-    bool (*whole)(const QByteArray &bytes) = nullptr;
+    // Whether a file goes on to its end (and stands for one picture).
+    bool (*whole)(QByteArrayView bytes) = nullptr;
     // Whether the reader decodes straight to a fraction of the picture's
     // size, far faster than whole; other formats decode whole and are
     // shrunk after.
@@ -58,9 +41,31 @@ struct Format
 };
 
 const std::array Formats = {
-    Format{QByteArrayView("\x89PNG\r\n\x1a\n", 8), "png", isWholePng, false},
-    Format{QByteArrayView("\xff\xd8\xff", 3), "jpeg", isWholeJpeg, true},
+    Format{QByteArrayView("\x89PNG\r\n\x1a\n", 8), "png", isWholeStillPng, false},
+    Format{QByteArrayView("\xff\xd8\xff", 3), "jpeg", WholeFile::isWholeJpeg, true},
+    Format{QByteArrayView("GIF87a"), "gif", WholeFile::isWholeGif, false},
+    Format{QByteArrayView("GIF89a"), "gif", WholeFile::isWholeGif, false},
+    Format{QByteArrayView("RIFF"), "webp", WholeFile::isWholeWebp, false},
+    Format{QByteArrayView("BM"), "bmp", WholeFile::isWholeBmp, false},
+    Format{QByteArrayView("\0\0\1\0", 4), "ico", WholeFile::isWholeIco, false},
 };
+
+// The engine shows an icon file's largest picture; the reader starts at
+// its first.
+void pickLargest(QImageReader &reader)
+{
+    int largest = 0;
+    qint64 largestArea = -1;
+    for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
+        const QSize size = reader.size();
+        const qint64 area = qint64(size.width()) * size.height();
+        if (area > largestArea) {
+            largest = i;
+            largestArea = area;
+        }
+    }
+    reader.jumpToImage(largest);
+}
 
 const Format *formatOf(const QByteArray &bytes)
 {
@@ -149,6 +154,8 @@ std::optional<DecodedPicture> PictureDecode::decode(const QByteArray &bytes) con
     QImageReader reader(&device, format->reader);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
+    if (reader.imageCount() > 1 && qstrcmp(format->reader, "ico") == 0)
+        pickLargest(reader);
     const QSize stored = reader.size();
     if (!stored.isValid())
         return std::nullopt;

@@ -20,8 +20,8 @@ bool hasPictureName(const QByteArray &path)
     if (dot < 0 || path.indexOf('/', dot) >= 0)
         return false;
     const QByteArray extension = path.mid(dot + 1).toLower();
-    static constexpr std::array<const char *, 10> known{"jpg", "jpeg", "jpe", "jfif", "pjpeg",
-                                                        "pjp", "png",  "gif", "webp", "bmp"};
+    static constexpr std::array<const char *, 11> known{
+        "jpg", "jpeg", "jpe", "jfif", "pjpeg", "pjp", "png", "gif", "webp", "bmp", "ico"};
     for (const char *name : known) {
         if (extension == name)
             return true;
@@ -33,7 +33,8 @@ bool hasPictureSignature(const QByteArray &head)
 {
     return head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG\r\n\x1A\n") ||
            head.startsWith("GIF87a") || head.startsWith("GIF89a") ||
-           (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") || head.startsWith("BM");
+           (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") || head.startsWith("BM") ||
+           head.startsWith(QByteArrayView("\0\0\1\0", 4));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/enginetestmain.h"
 #include "support/fakedialogs.h"
 #include "support/framelog.h"
+#include "support/pngchunks.h"
 #include "support/preparedview.h"
 
 #include <QAction>
@@ -335,22 +336,35 @@ void tst_DeleteWhatIsShown::deleteRightAfterAStepTakesOnlyWhatIsShown_data()
 void tst_DeleteWhatIsShown::deleteRightAfterAStepTakesOnlyWhatIsShown()
 {
     // A picture the engine takes a while to draw, before the one opened and
-    // so not read ahead, of a kind that gets no preview.
+    // so not read ahead, of a kind that gets no preview: an animation, here
+    // of one frame, its default image.
     QImage large(6000, 4000, QImage::Format_RGB32);
     large.fill(Qt::blue);
-    writePicture(u"0.bmp"_s, large);
+    writePicture(u"0.png"_s, large);
+    QFile file(path(u"0.png"_s));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray animated = file.readAll();
+    const QByteArray frame = PngChunks::bigEndian(0) + PngChunks::bigEndian(6000) +
+                             PngChunks::bigEndian(4000) + QByteArray(8, '\0') +
+                             QByteArray("\0\1\0\1\0\0", 6);
+    animated.insert(animated.indexOf("IDAT") - 4,
+                    PngChunks::chunk("acTL", PngChunks::bigEndian(1) + PngChunks::bigEndian(0)) +
+                        PngChunks::chunk("fcTL", frame));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(animated), animated.size());
+    file.close();
     openThroughTheMenu(u"a.png"_s);
     QCOMPARE(middle(), QColor(Qt::darkGreen).rgb() & RGB_MASK);
 
     QFETCH(int, afterMs);
     pressInFocus(Qt::Key_Backspace);
-    QCOMPARE(window_->cursor().CurrentFile, path(u"0.bmp"_s));
+    QCOMPARE(window_->cursor().CurrentFile, path(u"0.png"_s));
     QTest::qWait(afterMs);
     const QRgb shown = middle();
     pressInFocus(Qt::Key_Delete);
     QVERIFY(dialogs_.messages.isEmpty());
     // Nothing is gone, or the picture that was on screen.
-    const bool taken = !remaining().contains(u"0.bmp"_s);
+    const bool taken = !remaining().contains(u"0.png"_s);
     QVERIFY2(!taken || shown == (QColor(Qt::blue).rgb() & RGB_MASK),
              qPrintable(u"deleted under #"_s + QString::number(shown, 16)));
     QCOMPARE(remaining().size(), taken ? 5 : 6);
@@ -362,7 +376,7 @@ void tst_DeleteWhatIsShown::deleteRightAfterAStepTakesOnlyWhatIsShown()
     QCOMPARE(middle(), QColor(Qt::blue).rgb() & RGB_MASK);
     pressInFocus(Qt::Key_Delete);
     QVERIFY(dialogs_.messages.isEmpty());
-    QVERIFY(!remaining().contains(u"0.bmp"_s));
+    QVERIFY(!remaining().contains(u"0.png"_s));
     QCOMPARE(remaining().size(), 5);
 }
 

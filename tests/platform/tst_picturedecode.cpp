@@ -32,6 +32,29 @@ QByteArray encoded(const QImage &picture, const char *format)
     return bytes;
 }
 
+// An icon file of the given PNG pictures, listed in that order.
+QByteArray icon(const QList<QByteArray> &pictures)
+{
+    const auto little = [](quint32 value, int size) {
+        QByteArray bytes;
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xff));
+        return bytes;
+    };
+    QByteArray directory = little(0, 2) + little(1, 2) + little(quint32(pictures.size()), 2);
+    QByteArray data;
+    quint32 offset = 6 + 16 * quint32(pictures.size());
+    for (const QByteArray &picture : pictures) {
+        const QImage image = QImage::fromData(picture);
+        directory += little(quint32(image.width()), 1) + little(quint32(image.height()), 1) +
+                     little(0, 2) + little(1, 2) + little(32, 2) +
+                     little(quint32(picture.size()), 4) + little(offset, 4);
+        offset += quint32(picture.size());
+        data += picture;
+    }
+    return directory + data;
+}
+
 bool near(const QColor &a, const QColor &b)
 {
     constexpr int Tolerance = 24;
@@ -192,6 +215,12 @@ void tst_PictureDecode::pictureIsLaidOutAsThePage_data()
     QTest::newRow("JPEG turned upside down")
         << jpegWithOrientation(twoBands({400, 300}), 3) << QRect(201, 152, 400, 300)
         << QColor(Qt::blue) << QColor(Qt::red);
+    // The engine shows an icon's largest picture, wherever it is listed.
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    QTest::newRow("icon, its largest picture")
+        << icon({encoded(small, "PNG"), encoded(twoBands({64, 48}), "PNG")})
+        << QRect(369, 278, 64, 48) << QColor(Qt::red) << QColor(Qt::blue);
 }
 
 void tst_PictureDecode::pictureIsLaidOutAsThePage()
@@ -243,8 +272,16 @@ void tst_PictureDecode::nothingForWhatDoesNotDecode_data()
     QTest::newRow("PNG cut after its header") << png.left(40);
     QTest::newRow("PNG cut in its picture data") << png.left(png.size() - 20);
     QTest::newRow("JPEG cut in its picture data") << jpeg.left(jpeg.size() / 2);
-    // Left to the engine.
-    QTest::newRow("GIF") << encoded(twoBands({64, 48}), "GIF");
+    // A search of the bytes would take this one for whole: its end marker
+    // is in a comment.
+    QByteArray marked = jpeg;
+    marked.insert(2, QByteArray("\xff\xfe\x00\x06\xff\xd9\xff\xd9", 8));
+    QTest::newRow("JPEG cut, its end marker in a comment") << marked.left(marked.size() / 2);
+    // Its default image need not be one of the frames the engine shows.
+    QByteArray animated = png;
+    animated.insert(png.indexOf("IDAT") - 4,
+                    PngChunks::chunk("acTL", PngChunks::bigEndian(1) + PngChunks::bigEndian(0)));
+    QTest::newRow("animated PNG") << animated;
     QTest::newRow("text named as a picture") << "not a picture\n"_ba;
     QTest::newRow("empty file") << QByteArray();
     // Deflate streams that zlib, and so libpng and the engine, reject.

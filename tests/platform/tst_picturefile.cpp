@@ -54,6 +54,7 @@ void tst_PictureFile::isPicture_data()
     QTest::newRow("gif") << u"a.gif"_s << QByteArray("GIF89a\1\0\1\0") << true;
     QTest::newRow("webp") << u"a.webp"_s << QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16) << true;
     QTest::newRow("bmp") << u"a.bmp"_s << QByteArray("BM\x3A\0\0\0") << true;
+    QTest::newRow("icon") << u"a.ico"_s << QByteArray("\0\0\1\0\1\0", 6) << true;
     QTest::newRow("another picture's bytes") << u"a.gif"_s << png() << true;
     // The engine picks the document type by the name: these would run scripts.
     QTest::newRow("page with picture bytes") << u"a.html"_s << png() + page() << false;

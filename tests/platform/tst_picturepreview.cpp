@@ -5,17 +5,21 @@
 #include "platform/web/webenginebrowser.h"
 #include "support/enginetestmain.h"
 #include "support/picturefiles.h"
+#include "support/pngchunks.h"
 #include "support/preparedview.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +142,8 @@ private Q_SLOTS:
     void initTestCase();
     void previewIsWhatTheEngineDraws_data();
     void previewIsWhatTheEngineDraws();
+    void previewIsTheEnginesPictureOrNone_data();
+    void previewIsTheEnginesPictureOrNone();
     void previewShowsUntilTheEngineHasDrawn();
     void viewsUnderThePreviewStillPaint();
     void stepOntoAPageKeepsThePreviewUntilItHasLoaded();
@@ -147,6 +153,14 @@ private Q_SLOTS:
 private:
     QString write(const QString &name, const QImage &picture, const char *format);
     QString write(const QString &name, const QByteArray &bytes);
+    // A GIF of two frames, the first of them shown for ten seconds.
+    QString animatedGif();
+    // The engine's drawing of the picture at path, once settled; none if it
+    // never settles.
+    QImage engineDrawing(const QString &path);
+    static std::optional<PreviewDecoder::Preview> previewOf(const QString &path);
+    // Compares the preview drawn with the engine's drawing.
+    static void compare(const PreviewDecoder::Preview &decoded, const QImage &engine);
 
     QTemporaryDir dir_;
     QWidget host_;
@@ -179,6 +193,18 @@ QString tst_PicturePreview::write(const QString &name, const QByteArray &bytes)
     return file.fileName();
 }
 
+QString tst_PicturePreview::animatedGif()
+{
+    const QString first = write(u"frame1.png"_s, gradient({700, 500}), "PNG");
+    QImage second(700, 500, QImage::Format_RGB32);
+    second.fill(Qt::darkGreen);
+    const QString path = dir_.filePath(u"animated.gif"_s);
+    QProcess convert;
+    convert.start(u"convert"_s, {u"-delay"_s, u"1000"_s, first, u"-delay"_s, u"1000"_s,
+                                 write(u"frame2.png"_s, second, "PNG"), u"-loop"_s, u"0"_s, path});
+    return convert.waitForFinished(20000) && convert.exitCode() == 0 ? path : QString();
+}
+
 void tst_PicturePreview::previewIsWhatTheEngineDraws_data()
 {
     QTest::addColumn<QString>("path");
@@ -196,6 +222,12 @@ void tst_PicturePreview::previewIsWhatTheEngineDraws_data()
     QTest::newRow("PNG in Adobe RGB") << write(u"adobe.png"_s, adobe, "PNG");
     QTest::newRow("PNG with a see-through middle")
         << write(u"seethrough.png"_s, gradient({1000, 700}, true), "PNG");
+    QTest::newRow("WebP") << write(u"picture.webp"_s, gradient({1200, 900}), "WEBP");
+    QTest::newRow("WebP with a see-through middle")
+        << write(u"seethrough.webp"_s, gradient({900, 600}, true), "WEBP");
+    QTest::newRow("BMP") << write(u"picture.bmp"_s, gradient({1000, 700}), "BMP");
+    QTest::newRow("icon") << write(u"picture.ico"_s, gradient({256, 200}), "ICO");
+    QTest::newRow("GIF, its first frame") << animatedGif();
 }
 
 void tst_PicturePreview::previewIsWhatTheEngineDraws()
@@ -203,10 +235,71 @@ void tst_PicturePreview::previewIsWhatTheEngineDraws()
     QFETCH(QString, path);
     QVERIFY(!path.isEmpty());
 
+    const QImage engine = engineDrawing(path);
+    QCOMPARE(engine.size(), ViewSize);
+    const std::optional<PreviewDecoder::Preview> decoded = previewOf(path);
+    QVERIFY(decoded);
+    compare(*decoded, engine);
+}
+
+void tst_PicturePreview::previewIsTheEnginesPictureOrNone_data()
+{
+    QTest::addColumn<QString>("path");
+
+    // An animation whose default image, red, is no frame of it: the engine
+    // shows its one frame, blue.
+    const auto encodedPng = [](const QColor &colour) {
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return bytes;
+    };
+    const auto imageData = [](const QByteArray &png) {
+        const qsizetype at = png.indexOf("IDAT");
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at - 4);
+        return png.mid(at + 4, qsizetype(length));
+    };
+    const QByteArray red = encodedPng(Qt::red);
+    const QByteArray frame = PngChunks::bigEndian(0) + PngChunks::bigEndian(300) +
+                             PngChunks::bigEndian(200) + PngChunks::bigEndian(0) +
+                             PngChunks::bigEndian(0) + QByteArray("\0\1\0\1\0\0", 6);
+    const QByteArray animated =
+        red.first(red.indexOf("IDAT") - 4) +
+        PngChunks::chunk("acTL", PngChunks::bigEndian(1) + PngChunks::bigEndian(0)) +
+        PngChunks::chunk("IDAT", imageData(red)) + PngChunks::chunk("fcTL", frame) +
+        PngChunks::chunk("fdAT", PngChunks::bigEndian(1) + imageData(encodedPng(Qt::blue))) +
+        PngChunks::end();
+    QTest::newRow("animated PNG") << write(u"animated.png"_s, animated);
+
+    // Cut short in its coded data, with the end marker in a comment: the
+    // engine shows as much as there is, the toolkit's reader fills in.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    gradient({400, 300}).save(&buffer, "JPEG", 95);
+    jpeg.insert(2, QByteArray("\xff\xfe\x00\x06\xff\xd9\xff\xd9", 8));
+    QTest::newRow("JPEG cut short") << write(u"cut.jpg"_s, jpeg.first(jpeg.size() * 2 / 3));
+}
+
+void tst_PicturePreview::previewIsTheEnginesPictureOrNone()
+{
+    QFETCH(QString, path);
+    QVERIFY(!path.isEmpty());
+    const QImage engine = engineDrawing(path);
+    QCOMPARE(engine.size(), ViewSize);
+    if (const std::optional<PreviewDecoder::Preview> decoded = previewOf(path))
+        compare(*decoded, engine);
+}
+
+QImage tst_PicturePreview::engineDrawing(const QString &path)
+{
     QSignalSpy done(browser_, &WebBrowser::DownloadComplete);
     browser_->Navigate(path);
-    QVERIFY(done.wait(LoadMs));
-    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Busy(), LoadMs);
+    if (!done.wait(LoadMs) || !QTest::qWaitFor([this] { return !browser_->Busy(); }, LoadMs))
+        return {};
     // The engine fades the grey under a picture's transparent parts in over
     // 300 ms: its drawing is compared once it has settled.
     const auto grab = [this] {
@@ -219,15 +312,24 @@ void tst_PicturePreview::previewIsWhatTheEngineDraws()
         QTest::qWait(100);
         engine = grab();
     }
-    QCOMPARE(engine, before);
-    QCOMPARE(engine.size(), ViewSize);
+    return engine == before ? engine : QImage();
+}
 
+std::optional<PreviewDecoder::Preview> tst_PicturePreview::previewOf(const QString &path)
+{
     // Decoded in the decoder cell, as the browser has it decoded.
     PreviewDecoder decoder;
     QSignalSpy made(&decoder, &PreviewDecoder::decoded);
+    QSignalSpy none(&decoder, &PreviewDecoder::undecodable);
     decoder.request(QFile::encodeName(path), ViewSize, 1.0);
-    QVERIFY(made.wait(LoadMs));
-    const auto decoded = made.first().at(1).value<PreviewDecoder::Preview>();
+    if (!QTest::qWaitFor([&] { return !made.isEmpty() || !none.isEmpty(); }, LoadMs) ||
+        made.isEmpty())
+        return std::nullopt;
+    return made.first().at(1).value<PreviewDecoder::Preview>();
+}
+
+void tst_PicturePreview::compare(const PreviewDecoder::Preview &decoded, const QImage &engine)
+{
     QWidget stack;
     stack.resize(ViewSize);
     PicturePreview preview(&stack);

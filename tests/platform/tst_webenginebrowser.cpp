@@ -5,6 +5,7 @@
 #include "support/enginetestmain.h"
 #include "support/folderfixture.h"
 #include "support/pagescript.h"
+#include "support/pngchunks.h"
 
 #include <QFile>
 #include <QImage>
@@ -62,7 +63,15 @@ void tst_WebEngineBrowser::initTestCase()
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     QVERIFY(picture.save(dir_.filePath(u"pic.png"_s)));
-    QVERIFY(picture.save(dir_.filePath(u"pic.bmp"_s)));
+    // An animation gets no preview: its default image need not be a frame.
+    QFile png(dir_.filePath(u"pic.png"_s));
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    QByteArray animated = png.readAll();
+    animated.insert(animated.indexOf("IDAT") - 4,
+                    PngChunks::chunk("acTL", PngChunks::bigEndian(1) + PngChunks::bigEndian(0)));
+    QFile animation(dir_.filePath(u"anim.png"_s));
+    QVERIFY(animation.open(QIODevice::WriteOnly));
+    QCOMPARE(animation.write(animated), animated.size());
     host_.resize(320, 240);
     browser_ = new WebEngineBrowser(&host_);
     host_.show();
@@ -336,7 +345,7 @@ void tst_WebEngineBrowser::pictureAskedForFirstIsShownBeforeTheEngineStarts_data
 
     QTest::newRow("PNG") << u"pic.png"_s << true << u"pic.png (64×48)"_s;
     // Left to the engine, which starts at once then.
-    QTest::newRow("BMP") << u"pic.bmp"_s << false << u"pic.bmp (64×48)"_s;
+    QTest::newRow("animated PNG") << u"anim.png"_s << false << u"anim.png (64×48)"_s;
 }
 
 void tst_WebEngineBrowser::pictureAskedForFirstIsShownBeforeTheEngineStarts()
