@@ -1,5 +1,5 @@
 // The decode of a picture inside the decoder cell, over any bytes: it never
-// crashes or reads out of bounds (the tests of a whole PNG or JPEG walk the
+// crashes or reads out of bounds (the tests of a whole file walk the
 // stranger's bytes), and a picture it gives is drawn inside the view, at
 // the size of its place, in one of the two formats the program maps.
 #include "fuzzinput.h"
