@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void openGivesThePictureTheKeys();
     void deleteTakesTheFileTheCaptionNames_data();
     void deleteTakesTheFileTheCaptionNames();
+    void deleteTakesAPictureTheEngineCannotShow();
     void heldKeySettlesOnTheLastFile_data();
     void heldKeySettlesOnTheLastFile();
     void focusStaysWhileAnotherWindowIsActive_data();
@@ -210,6 +212,29 @@ void tst_DeleteWhatIsShown::deleteTakesTheFileTheCaptionNames()
 
     QStringList expected = remaining();
     expected.removeOne(stepped);
+    pressInFocus(Qt::Key_Delete);
+    QVERIFY(dialogs_.messages.isEmpty());
+    QCOMPARE(remaining(), expected);
+}
+
+void tst_DeleteWhatIsShown::deleteTakesAPictureTheEngineCannotShow()
+{
+    // A TIFF, which our decoder shows: named and taken as any picture.
+    QProcess convert;
+    convert.start(u"convert"_s, {u"-size"_s, u"60x30"_s, u"xc:#2080c0"_s, path(u"f.tif"_s)});
+    QVERIFY(convert.waitForFinished(60000));
+    QCOMPARE(convert.exitCode(), 0);
+    openThroughTheMenu(u"e.png"_s);
+    pressInFocus(Qt::Key_Space);
+    QCOMPARE(window_->cursor().CurrentFile, path(u"f.tif"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(caption(), u"f.tif (60×30)"_s, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->busyTimer().isActive(), LoadMs);
+    QCOMPARE(middle(), qRgb(0x20, 0x80, 0xc0) & RGB_MASK);
+    QCOMPARE(window_->addressBox()->currentText(), location(u"f.tif"_s));
+    QCOMPARE(window_->history().entry(0), location(u"f.tif"_s));
+
+    QStringList expected = remaining();
+    expected.removeOne(u"f.tif"_s);
     pressInFocus(Qt::Key_Delete);
     QVERIFY(dialogs_.messages.isEmpty());
     QCOMPARE(remaining(), expected);
