@@ -31,8 +31,8 @@ constexpr auto Secret = "c0nf1dential"_L1;
 // The exit status of a jail that started nothing.
 constexpr int NotConfined = 125;
 
-// A block device node, made for the test in /dev when the machine shows
-// none there; removed with the fixture.
+// A block device node that this user may read, made for the test in /dev
+// when the machine shows none there; removed with the fixture.
 class BlockDevice
 {
 public:
@@ -42,7 +42,8 @@ public:
         for (const QString &name : nodes) {
             const QByteArray candidate = QFile::encodeName(u"/dev/"_s + name);
             struct stat info = {};
-            if (lstat(candidate.constData(), &info) == 0 && S_ISBLK(info.st_mode)) {
+            if (lstat(candidate.constData(), &info) == 0 && S_ISBLK(info.st_mode) &&
+                access(candidate.constData(), R_OK) == 0) {
                 path_ = candidate;
                 return;
             }
@@ -220,6 +221,8 @@ void tst_EngineJail::refuses()
         QSKIP("only the superuser makes devices");
     const BlockDevice block;
     if (command.contains(u"{block}"_s)) {
+        if (geteuid() != 0 && block.path().isEmpty())
+            QSKIP("no block device this user may read, and only the superuser makes one");
         QVERIFY2(!block.path().isEmpty(), "a block device is found or made");
         command.replace(u"{block}"_s, block.path());
     }
