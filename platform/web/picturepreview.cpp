@@ -29,16 +29,26 @@ void PicturePreview::showPicture(const QImage &image, QRect placement, QSize lai
     update();
 }
 
+void PicturePreview::relayOut(QRect placement)
+{
+    placement_ = placement;
+    setGeometry(parentWidget()->rect());
+    update();
+}
+
 void PicturePreview::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(PicturePage::Background));
     const qreal ratio = devicePixelRatioF();
-    // Drawn pixel for pixel: the image is already at its drawn size.
+    // Drawn pixel for pixel when the image is at its drawn size, as it is
+    // but for the moment between a new layout and its decode.
     const QRectF target(placement_.x() / ratio, placement_.y() / ratio, placement_.width() / ratio,
                         placement_.height() / ratio);
     if (image_.hasAlphaChannel())
         painter.fillRect(target, QColor::fromRgb(PicturePage::Underlay));
+    if (image_.size() != placement_.size())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image_);
     Q_EMIT painted();
 }

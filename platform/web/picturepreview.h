@@ -19,6 +19,9 @@ public:
     // Shows image at placement (both in device pixels), laid out for views
     // of the given size; nothing when the views are of another size now.
     void showPicture(const QImage &image, QRect placement, QSize laidOutFor);
+    // Draws the image shown, scaled, at placement (in device pixels) over
+    // views of their size now, until the image laid out for it is shown.
+    void relayOut(QRect placement);
 
 Q_SIGNALS:
     // The picture has been drawn into the window, which puts it on screen

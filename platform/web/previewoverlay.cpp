@@ -1,5 +1,6 @@
 #include "platform/web/previewoverlay.h"
 
+#include "platform/decode/picturepage.h"
 #include "platform/web/picturepreview.h"
 #include "platform/web/viewstack.h"
 
@@ -28,13 +29,15 @@ PreviewOverlay::PreviewOverlay(ViewStack *stack, QObject *parent)
 {
     stack->setOverlay(preview_);
     connect(preview_, &PicturePreview::painted, this, &PreviewOverlay::onPainted);
+    connect(stack, &ViewStack::laidOutAnew, this, &PreviewOverlay::onLaidOutAnew);
     connect(&decoder_, &PreviewDecoder::decoded, this, &PreviewOverlay::onDecoded);
     connect(&decoder_, &PreviewDecoder::undecodable, this, &PreviewOverlay::onUndecodable);
 }
 
-void PreviewOverlay::request(const QByteArray &path)
+void PreviewOverlay::request(const QByteArray &path, OnLayout onLayout)
 {
     wanted_ = path;
+    wantedOnLayout_ = onLayout;
     if (stack_)
         decoder_.request(path, stack_->size(), stack_->devicePixelRatioF());
 }
@@ -66,9 +69,14 @@ bool PreviewOverlay::isUp() const
 
 void PreviewOverlay::onDecoded(const QByteArray &path, const PreviewDecoder::Preview &preview)
 {
-    if (path != wanted_ || !preview_)
+    if (path != wanted_ || !preview_ || !stack_)
+        return;
+    // Laid out for views of a size they no longer have: the decode for
+    // their size now, asked for when they changed, is on its way.
+    if (wantedOnLayout_ == OnLayout::Follows && preview.view != stack_->size())
         return;
     drawn_ = path;
+    drawnOnLayout_ = wantedOnLayout_;
     seeThrough_ = hasTransparency(preview.image);
     pictureSize_ = preview.size;
     preview_->showPicture(preview.image, preview.placement, preview.view);
@@ -89,4 +97,20 @@ void PreviewOverlay::onPainted()
 {
     if (!drawn_.isEmpty() && drawn_ == wanted_)
         Q_EMIT painted();
+}
+
+void PreviewOverlay::onLaidOutAnew()
+{
+    if (!stack_ || !preview_)
+        return;
+    const QSize view = stack_->size();
+    const qreal ratio = stack_->devicePixelRatioF();
+    if (preview_->isVisible()) {
+        if (drawnOnLayout_ == OnLayout::Follows)
+            preview_->relayOut(PicturePage::placement(pictureSize_, view, ratio));
+        else
+            preview_->hide();
+    }
+    if (!wanted_.isEmpty() && wantedOnLayout_ == OnLayout::Follows)
+        decoder_.request(wanted_, view, ratio);
 }

@@ -19,12 +19,22 @@ class PreviewOverlay : public QObject
     Q_OBJECT
 
 public:
+    // What becomes of a preview when the views lay themselves out anew.
+    enum class OnLayout
+    {
+        // It is put away: the view under it lays out its own picture.
+        PutAway,
+        // It is the picture on show: it is laid out and decoded anew for
+        // the views, drawn meanwhile from the image it has.
+        Follows
+    };
+
     // The preview is drawn over the views of stack.
     explicit PreviewOverlay(ViewStack *stack, QObject *parent = nullptr);
 
     // Has the picture file at path decoded for the views, or its preview
     // kept from before shown again.
-    void request(const QByteArray &path);
+    void request(const QByteArray &path, OnLayout onLayout = OnLayout::PutAway);
     // Decodes the picture file at path for a later request.
     void readAhead(const QByteArray &path);
     // Gives up any decode for a request; what is drawn stays.
@@ -51,6 +61,7 @@ private:
     void onDecoded(const QByteArray &path, const PreviewDecoder::Preview &preview);
     void onUndecodable(const QByteArray &path);
     void onPainted();
+    void onLaidOutAnew();
 
     QPointer<ViewStack> stack_;
     PreviewDecoder decoder_;
@@ -58,6 +69,8 @@ private:
     // The picture asked for last, and the one drawn now.
     QByteArray wanted_;
     QByteArray drawn_;
+    OnLayout wantedOnLayout_ = OnLayout::PutAway;
+    OnLayout drawnOnLayout_ = OnLayout::PutAway;
     bool seeThrough_ = false;
     QSize pictureSize_;
 };

@@ -67,6 +67,14 @@ void ViewStack::paintEvent(QPaintEvent *)
 void ViewStack::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (overlay_)
-        overlay_->hide();
+    Q_EMIT laidOutAnew();
+}
+
+bool ViewStack::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // Moved to another screen, the window may have another pixel ratio.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        Q_EMIT laidOutAnew();
+    return handled;
 }

@@ -22,8 +22,8 @@ public:
     void setShown(QWidget *view);
     QWidget *shown() const { return shown_; }
     // A widget kept over every view, wherever shown; it covers the stack
-    // when it shows itself, and a resize of the stack, which lays the views
-    // out anew, puts it away.
+    // when it shows itself, and is told through laidOutAnew() when the
+    // views lay themselves out anew.
     void setOverlay(QWidget *overlay);
 
     // Gives the keys to the view on show where the window has them inside
@@ -32,11 +32,17 @@ public:
     // all. Keys the user put anywhere else in the window stay there.
     void reclaimFocus();
 
+Q_SIGNALS:
+    // The stack's size, or the pixel ratio of the screen it is on, has
+    // changed: the views lay out what they show anew.
+    void laidOutAnew();
+
 protected:
     // Until a view is on show, the stack shows what a view made afresh
     // shows: the empty document's white.
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     static QAccessibleInterface *accessibleFor(const QString &className, QObject *object);

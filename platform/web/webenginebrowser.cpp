@@ -169,7 +169,8 @@ void WebEngineBrowser::navigateToNative(const QUrl &url)
     startEngine();
     shown_->stop();
     nativeWaiting_ = url;
-    overlay_->request(PictureFile::localPath(url));
+    // The preview is the picture on show: it follows the view's size.
+    overlay_->request(PictureFile::localPath(url), PreviewOverlay::OnLayout::Follows);
 }
 
 void WebEngineBrowser::nameNative()

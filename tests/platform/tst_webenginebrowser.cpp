@@ -48,6 +48,8 @@ private Q_SLOTS:
     void drawingIsFittedAsAPicture();
     void pictureTheEngineCannotShowIsShownAsOne_data();
     void pictureTheEngineCannotShowIsShownAsOne();
+    void pictureTheEngineCannotShowFollowsTheViewsSize_data();
+    void pictureTheEngineCannotShowFollowsTheViewsSize();
 
 private:
     QVariant evaluate(const QString &script);
@@ -215,6 +217,101 @@ void tst_WebEngineBrowser::pictureTheEngineCannotShowIsShownAsOne()
     QTRY_VERIFY(!browser_->Busy());
     const QColor after = browser_->widget()->grab().toImage().pixelColor(160, 120);
     QCOMPARE(after, QColor(Qt::darkCyan));
+}
+
+void tst_WebEngineBrowser::pictureTheEngineCannotShowFollowsTheViewsSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    // Whether the view is resized while the picture is still being decoded
+    // for the view's first size, rather than once it is on show.
+    QTest::addColumn<bool>("whileDecoding");
+
+    QTest::newRow("wider and lower") << QSize(600, 200) << false;
+    QTest::newRow("larger than the picture") << QSize(800, 500) << false;
+    QTest::newRow("smaller") << QSize(200, 150) << false;
+    QTest::newRow("while decoding") << QSize(600, 200) << true;
+}
+
+void tst_WebEngineBrowser::pictureTheEngineCannotShowFollowsTheViewsSize()
+{
+    // Resized, the view lays the picture out anew as the engine lays out
+    // any picture, and nothing else about it changes.
+    QFETCH(QSize, size);
+    QFETCH(bool, whileDecoding);
+    QTemporaryDir dir;
+    QProcess maker;
+    maker.setWorkingDirectory(dir.path());
+    // Flat but for a white line a pixel wide, sharp only where the picture
+    // is drawn at its own size from a decode for that size.
+    maker.start(u"convert"_s,
+                {u"-size"_s, u"400x300"_s, u"xc:#2080c0"_s, u"+antialias"_s, u"-fill"_s, u"white"_s,
+                 u"-draw"_s, u"rectangle 50,0 50,299"_s, u"scan.tif"_s});
+    QVERIFY(maker.waitForFinished(60000));
+    QCOMPARE(maker.exitCode(), 0);
+    const auto restore = qScopeGuard([this] {
+        host_.resize(320, 240);
+        browser_->widget()->setGeometry(0, 0, 320, 240);
+    });
+    host_.resize(800, 500);
+    browser_->widget()->setGeometry(0, 0, 320, 240);
+    const QString file = dir.filePath(u"scan.tif"_s);
+    const QString location = QUrl::fromLocalFile(file).toString();
+    const QString title = u"scan.tif (400×300)"_s;
+
+    QStringList events;
+    const QObject scope;
+    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
+            [this, log = &events] { log->append(u"commit "_s + browser_->LocationURL()); });
+    connect(browser_, &WebBrowser::DownloadComplete, &scope,
+            [this, log = &events] { log->append(u"done "_s + browser_->LocationName()); });
+    browser_->Navigate(file);
+    if (whileDecoding)
+        browser_->widget()->resize(size);
+    QTRY_VERIFY_WITH_TIMEOUT(events.size() == 2 && !browser_->Busy(), 20000);
+    const QStringList loaded{u"commit "_s + location, u"done "_s + title};
+    QCOMPARE(events, loaded);
+
+    const auto isPicture = [](const QColor &c) {
+        return std::abs(c.red() - 0x20) <= 3 && std::abs(c.green() - 0x80) <= 3 &&
+               std::abs(c.blue() - 0xc0) <= 3;
+    };
+    const auto frame = [this] { return browser_->widget()->grab().toImage(); };
+    const QRect centre(QPoint(), size);
+    if (!whileDecoding) {
+        browser_->widget()->resize(size);
+        // At once, before the picture's decode for the new size has come.
+        const QImage first = frame();
+        QVERIFY2(isPicture(first.pixelColor(centre.center())),
+                 qPrintable(first.pixelColor(centre.center()).name()));
+    }
+    // Shrunk to fit and never enlarged, centred; the page's background
+    // around it.
+    const QRect placement = PicturePage::placement(QSize(400, 300), size, 1);
+    const auto placed = [&] {
+        const QImage shown = frame();
+        const auto outside = [&](QPoint p) {
+            return !shown.rect().contains(p) ||
+                   shown.pixelColor(p) == QColor::fromRgb(PicturePage::Background);
+        };
+        const QPoint line = placement.topLeft() + QPoint(50, placement.height() / 2);
+        if (placement.size() == QSize(400, 300) &&
+            (shown.pixelColor(line) != QColor(Qt::white) ||
+             !isPicture(shown.pixelColor(line + QPoint(1, 0)))))
+            return false;
+        return isPicture(shown.pixelColor(centre.center())) &&
+               isPicture(shown.pixelColor(placement.topLeft())) &&
+               isPicture(shown.pixelColor(placement.bottomRight())) &&
+               outside(placement.topLeft() - QPoint(1, 1)) &&
+               outside(placement.bottomRight() + QPoint(1, 1));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(placed(), 20000);
+    QTest::qWait(200);
+    QVERIFY(placed());
+    QCOMPARE(events, loaded);
+    QCOMPARE(browser_->LocationURL(), location);
+    QCOMPARE(browser_->LocationName(), title);
+    QVERIFY(browser_->Shown());
+    QVERIFY(!browser_->Busy());
 }
 
 QVariant tst_WebEngineBrowser::evaluate(const QString &script)
