@@ -213,10 +213,11 @@ void tst_PreviewDecoder::pictureReadAheadIsAnsweredWhenAskedFor()
     QVERIFY(decodes.waitDone(2));
     QCoreApplication::processEvents();
     QCOMPARE(decoded.count(), 1);
-    // Asked for, answered with the next turn of the event loop.
+    // Asked for, answered from what was read ahead, with no decode of its
+    // own: at once if the read-ahead's answer has been kept, or as soon as
+    // its thread hands it over.
     decoder.request(next, View, 1.0);
-    QCoreApplication::processEvents();
-    QCOMPARE(decoded.count(), 2);
+    QTRY_COMPARE(decoded.count(), 2);
     QCOMPARE(decoded.last().first().toByteArray(), next);
     QCOMPARE(decodes.started(), 2);
     // A request given up does not stop a read-ahead that goes on.
