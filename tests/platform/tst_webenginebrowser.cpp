@@ -53,11 +53,22 @@ private Q_SLOTS:
 
 private:
     QVariant evaluate(const QString &script);
+    // Writes each commit with the address, and each finish with the name,
+    // that the browser reports at that moment, for as long as scope lives.
+    void logEvents(QStringList &events, const QObject &scope);
 
     QTemporaryDir dir_;
     QWidget host_;
     WebEngineBrowser *browser_ = nullptr;
 };
+
+void tst_WebEngineBrowser::logEvents(QStringList &events, const QObject &scope)
+{
+    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
+            [this, log = &events] { log->append(u"commit "_s + browser_->LocationURL()); });
+    connect(browser_, &WebBrowser::DownloadComplete, &scope,
+            [this, log = &events] { log->append(u"done "_s + browser_->LocationName()); });
+}
 
 void tst_WebEngineBrowser::initTestCase()
 {
@@ -123,10 +134,7 @@ void tst_WebEngineBrowser::drawingIsFittedAsAPicture()
 
     QStringList events;
     const QObject scope;
-    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
-            [this, log = &events] { log->append(u"commit "_s + browser_->LocationURL()); });
-    connect(browser_, &WebBrowser::DownloadComplete, &scope,
-            [this, log = &events] { log->append(u"done "_s + browser_->LocationName()); });
+    logEvents(events, scope);
     browser_->Navigate(drawing.fileName());
     QTRY_VERIFY_WITH_TIMEOUT(events.size() == 2 && !browser_->Busy(), 20000);
     const QString location = QUrl::fromLocalFile(drawing.fileName()).toString();
@@ -189,10 +197,7 @@ void tst_WebEngineBrowser::pictureTheEngineCannotShowIsShownAsOne()
 
     QStringList events;
     const QObject scope;
-    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
-            [this, log = &events] { log->append(u"commit "_s + browser_->LocationURL()); });
-    connect(browser_, &WebBrowser::DownloadComplete, &scope,
-            [this, log = &events] { log->append(u"done "_s + browser_->LocationName()); });
+    logEvents(events, scope);
     const QString file = dir.filePath(name);
     browser_->Navigate(file);
     QVERIFY(browser_->Busy());
@@ -260,10 +265,7 @@ void tst_WebEngineBrowser::pictureTheEngineCannotShowFollowsTheViewsSize()
 
     QStringList events;
     const QObject scope;
-    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
-            [this, log = &events] { log->append(u"commit "_s + browser_->LocationURL()); });
-    connect(browser_, &WebBrowser::DownloadComplete, &scope,
-            [this, log = &events] { log->append(u"done "_s + browser_->LocationName()); });
+    logEvents(events, scope);
     browser_->Navigate(file);
     if (whileDecoding)
         browser_->widget()->resize(size);
@@ -646,10 +648,7 @@ void tst_WebEngineBrowser::unshownAddressIsNamed()
 
     QStringList events;
     const QObject scope;
-    connect(browser_, &WebBrowser::NavigateComplete2, &scope,
-            [this, log = &events] { log->append(u"commit "_s + browser_->LocationURL()); });
-    connect(browser_, &WebBrowser::DownloadComplete, &scope,
-            [this, log = &events] { log->append(u"done "_s + browser_->LocationName()); });
+    logEvents(events, scope);
     browser_->Navigate(file);
     QTRY_VERIFY_WITH_TIMEOUT(events.size() == 2 && !browser_->Busy(), 20000);
     const QString location = WebEngineBrowser::urlFromAddress(file).toString();
