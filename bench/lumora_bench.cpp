@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QSysInfo>
 #include <QThread>
 #include <cstdio>
@@ -34,6 +35,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     SuiteOptions options = SuiteOptions::parse(QCoreApplication::arguments());
     options.harnessDir = QCoreApplication::applicationDirPath();
+    // The largest photographs are made from wallpapers enlarged to 8000 x 8000
+    // pixels, beyond the toolkit's default bound of 128 MB for one image.
+    QImageReader::setAllocationLimit(0);
 
     std::printf("machine: %s, %d threads, %s %s, Qt %s\n", qPrintable(processorName()),
                 QThread::idealThreadCount(), qPrintable(QSysInfo::kernelType()),

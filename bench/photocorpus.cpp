@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -21,6 +24,9 @@ const QString GnomeFolder = u"/usr/share/backgrounds/gnome"_s;
 const QString DesktopBaseFolder = u"/usr/share/desktop-base"_s;
 constexpr QSize GnomeSize(4096, 4096);
 constexpr QSize DesktopBaseSize(1920, 1080);
+// A camera's largest pictures, made by enlarging the wallpapers and cutting
+// their top and bottom.
+constexpr QSize LargeSize(8000, 6000);
 constexpr int JpegQuality = 90;
 // Looks are compared on a copy this much smaller when choosing the pictures.
 constexpr int ChoosingShrink = 8;
@@ -55,6 +61,70 @@ QImage read(const QString &path, QSize scaledTo)
     return image;
 }
 
+// The picture to write from a source: as it is, scaled by scale, or filling
+// size (scaled by scale) with its middle.
+QImage picture(const QString &path, QSize natural, double scale, QSize size)
+{
+    if (!size.isValid())
+        return read(path, scale < 1 ? natural * scale : QSize());
+    const QSize target = size * scale;
+    const QImage whole = read(path, QSize());
+    if (whole.isNull())
+        return {};
+    const QImage filled =
+        whole.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return filled.copy(QRect(
+        QPoint((filled.width() - target.width()) / 2, (filled.height() - target.height()) / 2),
+        target));
+}
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// Writes a picture through an encoder program: the picture as a PNG beside
+// the target, then the program with arguments in which %in and %out stand
+// for the two paths.
+bool encodeWith(const QString &program, const QStringList &arguments, const QImage &image,
+                const QString &target)
+{
+    const QString png = target + u".source.png"_s;
+    if (!image.save(png, "PNG"))
+        return false;
+    QStringList filled;
+    for (const QString &argument : arguments)
+        filled.append(argument == u"%in" ? png : argument == u"%out" ? target : argument);
+    const bool ok = run(program, filled);
+    QFile::remove(png);
+    return ok;
+}
+
+// Reads back what an encoder wrote through its own decoder program, for the
+// formats Qt cannot read.
+QImage decodeWith(const QString &program, const QString &path)
+{
+    const QString png = path + u".back.png"_s;
+    if (!run(program, {path, png}))
+        return {};
+    QImage image = read(png, QSize());
+    QFile::remove(png);
+    return image;
+}
+
+QString missingProgram(const QStringList &programs, const QString &package)
+{
+    for (const QString &program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return program + u" is not installed ("_s + package + u')';
+    }
+    return {};
+}
+
 } // namespace
 
 struct PhotoCorpus::Source
@@ -63,12 +133,24 @@ struct PhotoCorpus::Source
     QSize size;
 };
 
+// How a set's pictures are written and read back for their looks.
+struct PhotoCorpus::Encoding
+{
+    QString suffix;
+    QSize size; // invalid: each source's own
+    std::function<bool(const QImage &, const QString &)> write;
+    std::function<QImage(const QString &)> readBack = [](const QString &path) {
+        return read(path, QSize());
+    };
+    QString missing; // why it cannot be written here
+};
+
 PhotoCorpus::PhotoCorpus(QString workDir, int pictures, double scale)
     : workDir_(std::move(workDir)), pictures_(pictures), scale_(scale)
 {
 }
 
-void PhotoCorpus::build()
+void PhotoCorpus::build(const QString &only)
 {
     sets_.clear();
     const QString gnomeLabel = u"%1x%2"_s.arg(GnomeSize.width()).arg(GnomeSize.height());
@@ -87,16 +169,86 @@ void PhotoCorpus::build()
             ? chooseDistinct(picturesOfSize(DesktopBaseFolder, DesktopBaseSize))
             : QList<Source>();
 
-    Set jpeg = make(u"jpeg4096"_s, gnomeLabel + u" JPEG"_s, gnome, "JPEG", u"jpg"_s);
-    Set png = make(u"png4096"_s, gnomeLabel + u" PNG"_s, gnome, "PNG", u"png"_s);
-    Set base = make(u"png1080"_s, baseLabel, desktopBase, "PNG", u"png"_s);
-    if (!gnomeMissing.isEmpty()) {
-        jpeg.missing = gnomeMissing;
-        png.missing = gnomeMissing;
+    const auto qtWriter = [](const char *format, int quality, int compression) {
+        return [=](const QImage &image, const QString &target) {
+            QImageWriter writer(target, format);
+            if (quality >= 0)
+                writer.setQuality(quality);
+            if (compression >= 0)
+                writer.setCompression(compression);
+            return writer.write(image);
+        };
+    };
+    const auto qtEncoding = [&](const QString &suffix, const char *format, int quality,
+                                int compression) {
+        Encoding encoding;
+        encoding.suffix = suffix;
+        encoding.write = qtWriter(format, quality, compression);
+        return encoding;
+    };
+    const auto toolEncoding = [](const QString &suffix, const QString &encoder,
+                                 const QStringList &arguments, const QString &decoder,
+                                 const QString &package) {
+        Encoding encoding;
+        encoding.suffix = suffix;
+        encoding.write = [=](const QImage &image, const QString &target) {
+            return encodeWith(encoder, arguments, image, target);
+        };
+        encoding.readBack = [=](const QString &path) { return decodeWith(decoder, path); };
+        encoding.missing = missingProgram({encoder, decoder}, package);
+        return encoding;
+    };
+    const Encoding jpegEncoding = qtEncoding(u"jpg"_s, "JPEG", JpegQuality, -1);
+    const Encoding pngEncoding = qtEncoding(u"png"_s, "PNG", -1, -1);
+    Encoding largeJpeg = jpegEncoding;
+    largeJpeg.size = LargeSize;
+    Encoding largePng = pngEncoding;
+    largePng.size = LargeSize;
+    // LZW, as scanners and editors write a TIFF by default.
+    Encoding tiff = qtEncoding(u"tif"_s, "TIFF", -1, 1);
+    if (!QImageWriter::supportedImageFormats().contains("tiff"))
+        tiff.missing = u"Qt writes no TIFF (qt6-image-formats-plugins is not installed)"_s;
+    const Encoding heic =
+        toolEncoding(u"heic"_s, u"heif-enc"_s, {u"-q"_s, u"90"_s, u"-o"_s, u"%out"_s, u"%in"_s},
+                     u"heif-convert"_s, u"libheif-examples"_s);
+    const Encoding jxl =
+        toolEncoding(u"jxl"_s, u"cjxl"_s, {u"%in"_s, u"%out"_s}, u"djxl"_s, u"libjxl-tools"_s);
+
+    const QString largeLabel = u"%1x%2"_s.arg(LargeSize.width()).arg(LargeSize.height());
+    struct Planned
+    {
+        QString key;
+        QString label;
+        const QList<Source> &sources;
+        const Encoding &encoding;
+        bool byDefault;
+    };
+    const QList<Planned> planned = {
+        {u"jpeg4096"_s, gnomeLabel + u" JPEG"_s, gnome, jpegEncoding, true},
+        {u"png4096"_s, gnomeLabel + u" PNG"_s, gnome, pngEncoding, true},
+        {u"png1080"_s, baseLabel, desktopBase, pngEncoding, true},
+        {u"jpeg8000"_s, largeLabel + u" JPEG"_s, gnome, largeJpeg, false},
+        {u"png8000"_s, largeLabel + u" PNG"_s, gnome, largePng, false},
+        {u"tiff4096"_s, gnomeLabel + u" TIFF"_s, gnome, tiff, false},
+        {u"heic4096"_s, gnomeLabel + u" HEIC"_s, gnome, heic, false},
+        {u"jxl4096"_s, gnomeLabel + u" JPEG XL"_s, gnome, jxl, false},
+    };
+    for (const Planned &plan : planned) {
+        const bool isBase = &plan.sources == &desktopBase;
+        const bool wanted = only.isEmpty() ? plan.byDefault : plan.key == only;
+        Set set;
+        if (!wanted) {
+            set = {plan.key, plan.label, {},
+                   {},       0,          u"made only when asked for by --photos="_s + plan.key};
+        } else if (isBase && !QFileInfo(DesktopBaseFolder).isDir()) {
+            set = {plan.key, plan.label, {}, {}, 0, u"desktop-base is not installed"_s};
+        } else if (!isBase && !gnomeMissing.isEmpty()) {
+            set = {plan.key, plan.label, {}, {}, 0, gnomeMissing};
+        } else {
+            set = make(plan.key, plan.label, plan.sources, plan.encoding);
+        }
+        sets_.append(set);
     }
-    if (!QFileInfo(DesktopBaseFolder).isDir())
-        base.missing = u"desktop-base is not installed"_s;
-    sets_ = {jpeg, png, base};
 }
 
 QList<PhotoCorpus::Source> PhotoCorpus::chooseDistinct(const QStringList &candidates) const
@@ -130,12 +282,15 @@ QList<PhotoCorpus::Source> PhotoCorpus::chooseDistinct(const QStringList &candid
 }
 
 PhotoCorpus::Set PhotoCorpus::make(const QString &key, const QString &label,
-                                   const QList<Source> &sources, const char *format,
-                                   const QString &suffix) const
+                                   const QList<Source> &sources, const Encoding &encoding) const
 {
     Set set{
         key, label, workDir_ + u"/photos-"_s + key, workDir_ + u"/photos-"_s + key + u".looks"_s,
         0,   {}};
+    if (!encoding.missing.isEmpty()) {
+        set.missing = encoding.missing;
+        return set;
+    }
     if (sources.size() < FewestPictures) {
         set.missing = u"only %1 pictures that can be told apart"_s.arg(sources.size());
         return set;
@@ -147,19 +302,16 @@ PhotoCorpus::Set PhotoCorpus::make(const QString &key, const QString &label,
     std::vector<std::future<std::optional<PictureLook>>> jobs;
     QStringList names;
     for (qsizetype i = 0; i < sources.size(); ++i) {
-        const QString name = u"photo %1.%2"_s.arg(i + 1).arg(suffix);
+        const QString name = u"photo %1.%2"_s.arg(i + 1).arg(encoding.suffix);
         names.append(name);
         const QString target = set.folder + u'/' + name;
         const Source &source = sources.at(i);
-        const QSize size = scale_ < 1 ? source.size * scale_ : QSize();
+        const double scale = scale_;
         jobs.push_back(std::async(std::launch::async, [=]() -> std::optional<PictureLook> {
-            QImageWriter writer(target, format);
-            if (QByteArray(format) == "JPEG")
-                writer.setQuality(JpegQuality);
-            if (!writer.write(read(source.path, size)))
+            if (!encoding.write(picture(source.path, source.size, scale, encoding.size), target))
                 return std::nullopt;
             // The look of what was written, as a decoder reads it back.
-            const QImage written = read(target, QSize());
+            const QImage written = encoding.readBack(target);
             if (written.isNull())
                 return std::nullopt;
             return PictureLook::of(written);

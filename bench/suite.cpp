@@ -92,7 +92,7 @@ bool Suite::makeFixtures()
         failures_.append(u"could not fill the large folder"_s);
         return false;
     }
-    photos_.build();
+    photos_.build(options_.photoSet);
     return true;
 }
 

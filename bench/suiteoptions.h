@@ -41,7 +41,8 @@ struct SuiteOptions
     // bare view served there beside qimgv, on the photographs.
     bool outsideOnly = false;
     // The one kind of photograph run, by its key (jpeg4096, png4096,
-    // png1080); empty: as many kinds as photoKinds says.
+    // png1080, or one made only when asked for: jpeg8000, png8000, tiff4096,
+    // heic4096, jxl4096); empty: as many kinds as photoKinds says.
     QString photoSet;
     QString harnessDir;
 
