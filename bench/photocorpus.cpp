@@ -142,6 +142,7 @@ struct PhotoCorpus::Encoding
     std::function<QImage(const QString &)> readBack = [](const QString &path) {
         return read(path, QSize());
     };
+    bool engineShows = true;
     QString missing; // why it cannot be written here
 };
 
@@ -206,9 +207,10 @@ void PhotoCorpus::build(const QString &only)
     largePng.size = LargeSize;
     // LZW, as scanners and editors write a TIFF by default.
     Encoding tiff = qtEncoding(u"tif"_s, "TIFF", -1, 1);
+    tiff.engineShows = false;
     if (!QImageWriter::supportedImageFormats().contains("tiff"))
         tiff.missing = u"Qt writes no TIFF (qt6-image-formats-plugins is not installed)"_s;
-    const Encoding heic =
+    Encoding heic =
         toolEncoding(u"heic"_s, u"heif-enc"_s, {u"-q"_s, u"90"_s, u"-o"_s, u"%out"_s, u"%in"_s},
                      u"heif-convert"_s, u"libheif-examples"_s);
     const Encoding jxl =
@@ -247,6 +249,7 @@ void PhotoCorpus::build(const QString &only)
         } else {
             set = make(plan.key, plan.label, plan.sources, plan.encoding);
         }
+        set.engineShows = plan.encoding.engineShows;
         sets_.append(set);
     }
 }

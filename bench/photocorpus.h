@@ -23,6 +23,9 @@ public:
         QString looksFile; // their looks, read by the harnesses
         int count = 0;
         QString missing; // why there are no pictures; empty when there are
+        // Whether the web engine shows pictures of this kind; the bare view
+        // is not run on those it cannot.
+        bool engineShows = true;
     };
 
     // At most pictures per set, each scaled by scale (1: as large as the

@@ -214,7 +214,8 @@ bool Suite::runPhotoSet(const PhotoCorpus::Set &set)
     const QStringList held = heldArguments(set);
     bool ok = true;
     for (const QStringList &arguments : {prepared, skim, held}) {
-        ok = runHarness(bare, arguments, bare_) && ok;
+        if (set.engineShows)
+            ok = runHarness(bare, arguments, bare_) && ok;
         ok = runHarness(lumora, arguments, lumora_) && ok;
         if (native)
             ok = runHarness(x11, QStringList(arguments) << u"--viewer=qimgv"_s, native_) && ok;
@@ -231,7 +232,8 @@ bool Suite::runPhotoSet(const PhotoCorpus::Set &set)
             QStringList{u"--mode=first"_s, u"--figure="_s + set.key + u"_first"_s,
                         u"--picture=%1"_s.arg(r % set.count)}
             << pictures;
-        ok = runHarness(bare, first, bare_) && ok;
+        if (set.engineShows)
+            ok = runHarness(bare, first, bare_) && ok;
         ok = runHarness(lumora, first, lumora_) && ok;
         if (native)
             ok = runHarness(x11, QStringList(first) << u"--viewer=qimgv"_s, native_) && ok;
@@ -263,7 +265,9 @@ bool Suite::runOutside(const PhotoCorpus::Set &set)
                         u"--timed-steps=%1"_s.arg(std::min(options_.photoSteps, set.count - 1))}
             << pictures;
         for (const QStringList &arguments : {open, start, skim, held}) {
-            ok = runHarness(x11, QStringList(arguments) << u"--viewer=bare"_s, bareOutside_) && ok;
+            if (set.engineShows)
+                ok = runHarness(x11, QStringList(arguments) << u"--viewer=bare"_s, bareOutside_) &&
+                     ok;
             ok = runHarness(x11, QStringList(arguments) << u"--viewer=lumora"_s, lumoraOutside_) &&
                  ok;
             if (native && arguments.first() != u"--mode=open")
@@ -424,14 +428,21 @@ void Suite::fillPhotos(ReportTable &table) const
         const QString last = set.label + u", held Space, last (ms)"_s;
         const QString first = set.label + u", first after Open (ms)"_s;
 
-        table.addRatio(prepared, lumora(u"_prepared_ms"_s), u"bare view"_s, bare(u"_prepared_ms"_s),
-                       0, 0);
-        table.addRatio(skim, lumora(u"_skim_ms"_s), u"bare view"_s, bare(u"_skim_ms"_s), 1.0, 0);
-        table.addRatio(each, lumora(u"_held_each_ms"_s), u"bare view"_s, bare(u"_held_each_ms"_s),
-                       1.0, 0);
-        table.addRatio(last, lumora(u"_held_last_ms"_s), u"bare view"_s, bare(u"_held_last_ms"_s),
-                       1.0, 0);
-        table.addRatio(first, lumora(u"_first_ms"_s), u"bare view"_s, bare(u"_first_ms"_s), 0, 0);
+        if (set.engineShows) {
+            table.addRatio(prepared, lumora(u"_prepared_ms"_s), u"bare view"_s,
+                           bare(u"_prepared_ms"_s), 0, 0);
+            table.addRatio(skim, lumora(u"_skim_ms"_s), u"bare view"_s, bare(u"_skim_ms"_s), 1.0,
+                           0);
+            table.addRatio(each, lumora(u"_held_each_ms"_s), u"bare view"_s,
+                           bare(u"_held_each_ms"_s), 1.0, 0);
+            table.addRatio(last, lumora(u"_held_last_ms"_s), u"bare view"_s,
+                           bare(u"_held_last_ms"_s), 1.0, 0);
+            table.addRatio(first, lumora(u"_first_ms"_s), u"bare view"_s, bare(u"_first_ms"_s), 0,
+                           0);
+        } else {
+            table.addNote(set.label +
+                          u": no bare view rows, the web engine shows no such picture"_s);
+        }
         if (native.isEmpty()) {
             table.addRatio(prepared, lumora(u"_prepared_ms"_s), u"qimgv"_s,
                            qimgv(u"_prepared_ms"_s), 1.0, 0);
@@ -477,13 +488,15 @@ void Suite::fillOutside(ReportTable &table, const PhotoCorpus::Set &set) const
         u"%1, Space after %2 s, outside (ms)"_s.arg(set.label).arg(options_.skimDwellMs / 1000.0);
     const QString each = set.label + u", held Space, each, outside (ms)"_s;
     const QString last = set.label + u", held Space, last, outside (ms)"_s;
-    table.addRatio(open, lumora(u"_open_ms"_s), u"bare view"_s, bare(u"_open_ms"_s), 0, 0);
-    table.addRatio(start, lumora(u"_start_ms"_s), u"bare view"_s, bare(u"_start_ms"_s), 0, 0);
-    table.addRatio(skim, lumora(u"_skim_ms"_s), u"bare view"_s, bare(u"_skim_ms"_s), 1.0, 0);
-    table.addRatio(each, lumora(u"_held_each_ms"_s), u"bare view"_s, bare(u"_held_each_ms"_s), 1.0,
-                   0);
-    table.addRatio(last, lumora(u"_held_last_ms"_s), u"bare view"_s, bare(u"_held_last_ms"_s), 1.0,
-                   0);
+    if (set.engineShows) {
+        table.addRatio(open, lumora(u"_open_ms"_s), u"bare view"_s, bare(u"_open_ms"_s), 0, 0);
+        table.addRatio(start, lumora(u"_start_ms"_s), u"bare view"_s, bare(u"_start_ms"_s), 0, 0);
+        table.addRatio(skim, lumora(u"_skim_ms"_s), u"bare view"_s, bare(u"_skim_ms"_s), 1.0, 0);
+        table.addRatio(each, lumora(u"_held_each_ms"_s), u"bare view"_s, bare(u"_held_each_ms"_s),
+                       1.0, 0);
+        table.addRatio(last, lumora(u"_held_last_ms"_s), u"bare view"_s, bare(u"_held_last_ms"_s),
+                       1.0, 0);
+    }
     if (native) {
         table.addRatio(open, lumora(u"_open_ms"_s), u"qimgv from its start"_s,
                        qimgv(u"_start_ms"_s), 1.0, 0);
