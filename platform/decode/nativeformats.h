@@ -17,6 +17,7 @@ enum class Kind
     Tiff,
     Heif,
     JpegXl,
+    Raw,
 };
 
 // The kind a file's name says it is, by its ending in any case; None for
@@ -24,13 +25,16 @@ enum class Kind
 Kind kindOfName(QByteArrayView fileName);
 
 // The kind a file's first bytes say it is (HeadBytes of them are enough);
-// None for any other file.
+// None for any other file. Raw is only the camera formats with a signature
+// of their own: those that are TIFF inside begin as Tiff, and some have no
+// signature at all.
 Kind kindOfContent(QByteArrayView head);
 inline constexpr qsizetype HeadBytes = 64;
 
-// The picture in bytes, decoded as its kind by content says; nothing for a
-// file of none of the kinds, for one that does not decode, or for a picture
-// over maxImageBytes as 32-bit pixels. Nothing is printed.
+// The picture in bytes, decoded as its kind by content says, a TIFF or a
+// file of no kind by the raw decoder where LibRaw knows it as a camera's;
+// nothing for any other file, for one that does not decode, or for a
+// picture over maxImageBytes as 32-bit pixels. Nothing is printed.
 std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes);
 
 } // namespace NativeFormats

@@ -2,6 +2,7 @@
 #include "platform/decode/decodercell.h"
 #include "platform/files/ownprogram.h"
 #include "platform/web/previewdecoder.h"
+#include "support/dngfiles.h"
 #include "support/pngchunks.h"
 
 #include <QBuffer>
@@ -37,6 +38,9 @@ const QSize View(801, 603);
 
 // libjxl's own test files, as Debian ships them in libjxl-testdata.
 const QString JxlTestData = u"/usr/share/libjxl-testdata/jxl/"_s;
+
+// A real camera's raw file (tests/data/README.md).
+const QString RawSample = u"" LUMORA_RAW_SAMPLE ""_s;
 
 // Runs a shell command in dir; what it printed, if it failed.
 QString run(const QString &dir, const QString &command)
@@ -512,11 +516,17 @@ void tst_DecoderCell::nothingReachesTheTerminal()
     QVERIFY2(made.isEmpty(), qPrintable(made));
     QFile tiff(dir_.filePath(u"whole.tif"_s));
     QVERIFY(tiff.open(QIODevice::ReadOnly));
+    // A camera's file whose sensor's data are cut short: LibRaw speaks of
+    // that through its callbacks.
+    QImage scene(64, 48, QImage::Format_RGB32);
+    scene.fill(QColor(0x20, 0x80, 0xc0));
+    const QByteArray wholeDng = DngFiles::dng(scene, QImage(), 1);
     const QByteArray paths[] = {
         write(u"damaged.png"_s, damaged),
         // libjxl and libtiff speak of what is wrong with a file.
         write(u"cut.jxl"_s, cutJxl),
         write(u"cut.tif"_s, tiff.readAll().first(40)),
+        write(u"cut.dng"_s, wholeDng.first(wholeDng.size() / 2)),
         write(u"huge.png"_s, PngChunks::start(100000, 100000, 2) +
                                  PngChunks::chunk("IDAT", qCompress(QByteArray(64, '\0')).mid(4)) +
                                  PngChunks::end()),
@@ -558,6 +568,9 @@ void tst_DecoderCell::formatsTheEngineCannotShowDecodeInTheCell_data()
                           << u"flat.heic"_s << QSize(320, 200) << QRect(241, 202, 320, 200);
     QTest::newRow("jxl") << QString() << JxlTestData + u"blending/cropped_traffic_light.jxl"_s
                          << QSize(50, 80) << QRect(376, 262, 50, 80);
+    // Developed from the sensor's data in the cell, LibRaw's threads and
+    // all.
+    QTest::newRow("raw") << QString() << RawSample << QSize(1216, 912) << QRect(0, 2, 801, 600);
 }
 
 void tst_DecoderCell::formatsTheEngineCannotShowDecodeInTheCell()

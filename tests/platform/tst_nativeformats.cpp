@@ -1,4 +1,5 @@
 #include "platform/decode/nativeformats.h"
+#include "support/dngfiles.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -20,6 +21,9 @@ constexpr qint64 Unbounded = qint64(1) << 30;
 
 // libjxl's own test files, as Debian ships them in libjxl-testdata.
 const QString JxlTestData = u"/usr/share/libjxl-testdata/jxl/"_s;
+
+// A real camera's raw file, with no preview (tests/data/README.md).
+const QString RawSample = u"" LUMORA_RAW_SAMPLE ""_s;
 
 QByteArray contentOf(const QString &path)
 {
@@ -131,7 +135,8 @@ QString difference(const QImage &decoded, const QImage &reference, int tolerance
 
 // The decoders of the formats the engine cannot show: each picture as
 // ImageMagick renders the same file (or, for JPEG XL, which Debian's
-// ImageMagick does not read, as libjxl's test data says it looks), turned,
+// ImageMagick does not read, as libjxl's test data says it looks; for a
+// camera's raw file, as LibRaw's own dcraw_emu develops it), turned,
 // in sRGB, first page or frame; and no picture, and nothing printed, for a
 // file that is damaged, cut short or too large.
 class tst_NativeFormats : public QObject
@@ -183,6 +188,40 @@ void tst_NativeFormats::initTestCase()
         " convert source.png opaque.tif && convert source.png -endian MSB motorola.tif &&"
         " heif-enc -q 90 source.png -o opaque.heic && heif-enc -q 90 source.png -o opaque.avif"_s);
     QVERIFY2(made.isEmpty(), qPrintable(made));
+
+    // DNGs of a part of the real camera's picture, developed as dcraw_emu
+    // does, held turned a quarter clockwise: one whose preview is nearly as
+    // large as the picture, which is shown, and one whose preview is too
+    // small, so that the picture is developed; their sizes tell which.
+    const QString developed =
+        run(dir_.path(), u"cp '%1' sample.raw && dcraw_emu -w sample.raw"_s.arg(RawSample));
+    QVERIFY2(developed.isEmpty(), qPrintable(developed));
+    // Read with no colour space, so that the preview's JPEG has no profile.
+    const QImage sample(path(u"sample.raw.ppm"_s));
+    QVERIFY(!sample.isNull());
+    const QImage scene = sample.copy(300, 200, 480, 360)
+                             .scaled(120, 90, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto save = [this](const QString &name, const QByteArray &bytes) {
+        QFile file(path(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(save(
+        u"large-preview.dng"_s,
+        DngFiles::dng(scene, scene.scaled(112, 84, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                      6)));
+    QVERIFY(save(
+        u"small-preview.dng"_s,
+        DngFiles::dng(scene, scene.scaled(100, 84, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                      6)));
+    QVERIFY(save(u"no-preview.dng"_s, DngFiles::dng(scene, QImage(), 1)));
+    // The signatures of the raw formats that are not TIFF inside.
+    QVERIFY(save(u"head.crw"_s, QByteArray("II\x1a\0\0\0HEAPCCDR", 14)));
+    QVERIFY(save(u"head.raf"_s, "FUJIFILMCCD-RAW 0201FF383501"_ba));
+    QVERIFY(save(u"head.cr3"_s, QByteArray("\0\0\0\x18"
+                                           "ftypcrx \0\0\0\1",
+                                           16)));
+    QVERIFY(save(u"head.orf"_s, QByteArray("IIRO\x08\0\0\0", 8)));
+    QVERIFY(save(u"head.rw2"_s, QByteArray("IIU\0\x08\0\0\0", 8)));
 }
 
 void tst_NativeFormats::kindIsTheName_data()
@@ -194,6 +233,11 @@ void tst_NativeFormats::kindIsTheName_data()
     QTest::newRow("heic") << "/a/IMG_0001.HEIC"_ba << Kind::Heif;
     QTest::newRow("heif") << "/a/b.heif"_ba << Kind::Heif;
     QTest::newRow("jxl") << "/a/b.jxl"_ba << Kind::JpegXl;
+    QTest::newRow("nef") << "/a/DSC_0001.nef"_ba << Kind::Raw;
+    QTest::newRow("DNG") << "/a/IMG_0001.DNG"_ba << Kind::Raw;
+    QTest::newRow("Cr3") << "/a/b.Cr3"_ba << Kind::Raw;
+    QTest::newRow("3fr") << "/a/b.3fr"_ba << Kind::Raw;
+    QTest::newRow("raw") << "/a/b.raw"_ba << Kind::Raw;
     QTest::newRow("avif, the engine's") << "/a/b.avif"_ba << Kind::None;
     QTest::newRow("jpeg") << "/a/b.jpg"_ba << Kind::None;
     QTest::newRow("ending alone in a folder") << "/a.tif/b"_ba << Kind::None;
@@ -219,6 +263,15 @@ void tst_NativeFormats::kindIsTheContent_data()
     QTest::newRow("jxl container")
         << JxlTestData + u"jpeg_reconstruction/1x1_exif_xmp.jxl"_s << Kind::JpegXl;
     QTest::newRow("png") << u"source.png"_s << Kind::None;
+    QTest::newRow("crw") << u"head.crw"_s << Kind::Raw;
+    QTest::newRow("raf") << u"head.raf"_s << Kind::Raw;
+    QTest::newRow("cr3") << u"head.cr3"_s << Kind::Raw;
+    QTest::newRow("orf") << u"head.orf"_s << Kind::Raw;
+    QTest::newRow("rw2") << u"head.rw2"_s << Kind::Raw;
+    // TIFF inside; which of the two it is, only its decode can tell.
+    QTest::newRow("dng") << u"large-preview.dng"_s << Kind::Tiff;
+    // None at all: LibRaw knows the camera by the file's size.
+    QTest::newRow("raw without a signature") << RawSample << Kind::None;
 }
 
 void tst_NativeFormats::kindIsTheContent()
@@ -304,6 +357,26 @@ void tst_NativeFormats::pictureIsAsReferenceRendersIt_data()
     QTest::newRow("jxl from a jpeg")
         << QString() << JxlTestData + u"jpeg_reconstruction/1x1_exif_xmp.jxl"_s
         << u"convert %1jpeg_reconstruction/1x1_exif_xmp.jpg reference.png"_s.arg(JxlTestData) << 2;
+
+    // A camera's raw file developed with the camera's white balance into
+    // 8-bit sRGB, as LibRaw's own dcraw_emu -w develops it (ImageMagick
+    // reads no raw file by itself). The PNG kimageformats' plug-in made of
+    // the same file agrees within a level at these places.
+    QTest::newRow("raw developed")
+        << QString() << RawSample
+        << u"dcraw_emu -w sample.raw && convert sample.raw.ppm reference.png"_s << 1;
+    // The preview, turned as the camera was held, rather than the picture.
+    QTest::newRow("dng with a large preview")
+        << QString() << u"large-preview.dng"_s
+        << u"simple_dcraw -e large-preview.dng &&"
+           " convert large-preview.dng.thumb.jpg -rotate 90 reference.png"_s
+        << 2;
+    QTest::newRow("dng with a small preview")
+        << QString() << u"small-preview.dng"_s
+        << u"dcraw_emu -w small-preview.dng && convert small-preview.dng.ppm reference.png"_s << 1;
+    QTest::newRow("dng without a preview")
+        << QString() << u"no-preview.dng"_s
+        << u"dcraw_emu -w no-preview.dng && convert no-preview.dng.ppm reference.png"_s << 1;
 }
 
 void tst_NativeFormats::pictureIsAsReferenceRendersIt()
@@ -378,6 +451,10 @@ void tst_NativeFormats::damagedFileGivesNothingQuietly_data()
     const QString jxl = JxlTestData + u"blending/cropped_traffic_light.jxl"_s;
     QTest::newRow("jxl cut in half") << QString() << jxl << 0.5 << 0.0;
     QTest::newRow("jxl coded data noise") << QString() << jxl << 1.0 << 0.5;
+    QTest::newRow("raw cut in half") << QString() << RawSample << 0.5 << 0.0;
+    // The sensor's data cut short, the preview gone with them.
+    QTest::newRow("dng cut in its data") << QString() << u"no-preview.dng"_s << 0.5 << 0.0;
+    QTest::newRow("dng cut in its preview") << QString() << u"large-preview.dng"_s << 0.5 << 0.0;
 }
 
 void tst_NativeFormats::damagedFileGivesNothingQuietly()
@@ -438,6 +515,8 @@ void tst_NativeFormats::pictureOverTheBoundGivesNothing_data()
     QTest::newRow("tiff") << u"convert source.png bound.tif"_s << u"bound.tif"_s;
     QTest::newRow("heic") << u"heif-enc -q 90 source.png -o bound.heic"_s << u"bound.heic"_s;
     QTest::newRow("jxl") << QString() << JxlTestData + u"splines.jxl"_s;
+    QTest::newRow("raw developed") << QString() << RawSample;
+    QTest::newRow("raw preview") << QString() << u"large-preview.dng"_s;
 }
 
 void tst_NativeFormats::pictureOverTheBoundGivesNothing()

@@ -171,9 +171,15 @@ void tst_WebEngineBrowser::pictureTheEngineCannotShowIsShownAsOne_data()
                           << u"phone.heic"_s << u"phone.heic (400×300)"_s << qRgb(0x20, 0x80, 0xc0);
     QTest::newRow("jxl") << u"cp /usr/share/libjxl-testdata/jxl/splines.jxl drawn.jxl"_s
                          << u"drawn.jxl"_s << u"drawn.jxl (320×320)"_s << QRgb(0);
+    // A real camera's raw file, developed.
+    const QString raw = u"" LUMORA_RAW_SAMPLE ""_s;
+    QTest::newRow("raw") << u"cp '%1' camera.raw"_s.arg(raw) << u"camera.raw"_s
+                         << u"camera.raw (1216×912)"_s << QRgb(0);
     // Damaged, or beyond the decoder's bounds: our page says so.
     QTest::newRow("damaged tiff") << flat + u"whole.tif && head -c 100 whole.tif > cut.tif"_s
                                   << u"cut.tif"_s << u"cut.tif (not shown)"_s << QRgb(0);
+    QTest::newRow("damaged raw") << u"head -c 1000000 '%1' > cut.raw"_s.arg(raw) << u"cut.raw"_s
+                                 << u"cut.raw (not shown)"_s << QRgb(0);
 }
 
 void tst_WebEngineBrowser::pictureTheEngineCannotShowIsShownAsOne()
