@@ -213,8 +213,10 @@ void PhotoCorpus::build(const QString &only)
     Encoding heic =
         toolEncoding(u"heic"_s, u"heif-enc"_s, {u"-q"_s, u"90"_s, u"-o"_s, u"%out"_s, u"%in"_s},
                      u"heif-convert"_s, u"libheif-examples"_s);
-    const Encoding jxl =
+    Encoding jxl =
         toolEncoding(u"jxl"_s, u"cjxl"_s, {u"%in"_s, u"%out"_s}, u"djxl"_s, u"libjxl-tools"_s);
+    heic.engineShows = false;
+    jxl.engineShows = false;
 
     const QString largeLabel = u"%1x%2"_s.arg(LargeSize.width()).arg(LargeSize.height());
     struct Planned

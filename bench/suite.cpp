@@ -259,12 +259,16 @@ bool Suite::runOutside(const PhotoCorpus::Set &set)
         const QStringList start =
             QStringList{u"--mode=first"_s, u"--figure="_s + set.key + u"_start"_s, picture}
             << pictures;
-        const QStringList skim =
-            QStringList{u"--mode=dwell"_s, u"--figure="_s + set.key + u"_skim"_s,
-                        u"--dwell-ms=%1"_s.arg(options_.skimDwellMs),
-                        u"--timed-steps=%1"_s.arg(std::min(options_.photoSteps, set.count - 1))}
-            << pictures;
-        for (const QStringList &arguments : {open, start, skim, held}) {
+        const auto dwell = [&](const QString &figure, int dwellMs) {
+            return QStringList{
+                       u"--mode=dwell"_s, u"--figure="_s + set.key + figure,
+                       u"--dwell-ms=%1"_s.arg(dwellMs),
+                       u"--timed-steps=%1"_s.arg(std::min(options_.photoSteps, set.count - 1))}
+                   << pictures;
+        };
+        const QStringList prepared = dwell(u"_prepared"_s, options_.preparedDwellMs);
+        const QStringList skim = dwell(u"_skim"_s, options_.skimDwellMs);
+        for (const QStringList &arguments : {open, start, prepared, skim, held}) {
             if (set.engineShows)
                 ok = runHarness(x11, QStringList(arguments) << u"--viewer=bare"_s, bareOutside_) &&
                      ok;
@@ -443,7 +447,14 @@ void Suite::fillPhotos(ReportTable &table) const
             table.addNote(set.label +
                           u": no bare view rows, the web engine shows no such picture"_s);
         }
-        if (native.isEmpty()) {
+        // Inside the process a picture counts as shown once the engine's view
+        // has drawn it; a picture the engine cannot show is drawn there by a
+        // page of ours, under a preview that shows it first. Its times beside
+        // qimgv's are those taken from outside, on the server's pixels.
+        if (!set.engineShows) {
+            table.addNote(set.label + u": inside the process, the times to the engine's page "
+                                      u"under the preview; beside qimgv only from outside"_s);
+        } else if (native.isEmpty()) {
             table.addRatio(prepared, lumora(u"_prepared_ms"_s), u"qimgv"_s,
                            qimgv(u"_prepared_ms"_s), 1.0, 0);
             table.addRatio(skim, lumora(u"_skim_ms"_s), u"qimgv"_s, qimgv(u"_skim_ms"_s), 1.0, 0);
@@ -484,6 +495,8 @@ void Suite::fillOutside(ReportTable &table, const PhotoCorpus::Set &set) const
     const auto qimgv = [&](const QString &figure) { return native_.figure(set.key + figure); };
     const QString open = set.label + u", first after Open, outside (ms)"_s;
     const QString start = set.label + u", first from start, outside (ms)"_s;
+    const QString prepared = u"%1, Space after %2 s, outside (ms)"_s.arg(set.label).arg(
+        options_.preparedDwellMs / 1000.0);
     const QString skim =
         u"%1, Space after %2 s, outside (ms)"_s.arg(set.label).arg(options_.skimDwellMs / 1000.0);
     const QString each = set.label + u", held Space, each, outside (ms)"_s;
@@ -491,6 +504,8 @@ void Suite::fillOutside(ReportTable &table, const PhotoCorpus::Set &set) const
     if (set.engineShows) {
         table.addRatio(open, lumora(u"_open_ms"_s), u"bare view"_s, bare(u"_open_ms"_s), 0, 0);
         table.addRatio(start, lumora(u"_start_ms"_s), u"bare view"_s, bare(u"_start_ms"_s), 0, 0);
+        table.addRatio(prepared, lumora(u"_prepared_ms"_s), u"bare view"_s, bare(u"_prepared_ms"_s),
+                       1.0, 0);
         table.addRatio(skim, lumora(u"_skim_ms"_s), u"bare view"_s, bare(u"_skim_ms"_s), 1.0, 0);
         table.addRatio(each, lumora(u"_held_each_ms"_s), u"bare view"_s, bare(u"_held_each_ms"_s),
                        1.0, 0);
@@ -502,6 +517,8 @@ void Suite::fillOutside(ReportTable &table, const PhotoCorpus::Set &set) const
                        qimgv(u"_start_ms"_s), 1.0, 0);
         table.addRatio(start, lumora(u"_start_ms"_s), u"qimgv from its start"_s,
                        qimgv(u"_start_ms"_s), 1.0, 0);
+        table.addRatio(prepared, lumora(u"_prepared_ms"_s), u"qimgv"_s, qimgv(u"_prepared_ms"_s),
+                       1.0, 0);
         table.addRatio(skim, lumora(u"_skim_ms"_s), u"qimgv"_s, qimgv(u"_skim_ms"_s), 1.0, 0);
         table.addRatio(each, lumora(u"_held_each_ms"_s), u"qimgv"_s, qimgv(u"_held_each_ms"_s), 1.0,
                        0);
