@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,30 @@ std::optional<DecodedPicture> picture(const CellWire::Answer &answer, int memory
     return DecodedPicture{image, placement, QSize(answer.pictureWidth, answer.pictureHeight)};
 }
 
+// The program's environment for the cell, with the C library told to put
+// large blocks in huge pages: each picture the cell decodes lands in memory
+// new to it, and in 4 KB pages the faults that bring that memory in took
+// about a fifth of a large picture's decode.
+std::vector<std::string> cellEnvironment()
+{
+    static constexpr std::string_view Tunables = "GLIBC_TUNABLES=";
+    static constexpr std::string_view HugePages = "glibc.malloc.hugetlb=1";
+    std::vector<std::string> environment;
+    bool tuned = false;
+    for (char **variable = environ; *variable != nullptr; ++variable) {
+        std::string entry(*variable);
+        if (entry.starts_with(Tunables)) {
+            entry += entry.size() > Tunables.size() ? ":" : "";
+            entry += HugePages;
+            tuned = true;
+        }
+        environment.push_back(std::move(entry));
+    }
+    if (!tuned)
+        environment.push_back(std::string(Tunables) + std::string(HugePages));
+    return environment;
+}
+
 } // namespace
 
 DecoderWorker::DecoderWorker(QByteArray program, Limits limits)
@@ -118,8 +143,14 @@ bool DecoderWorker::start()
     std::string parent = std::to_string(getpid());
     std::string path = program_.toStdString();
     char *arguments[] = {path.data(), parent.data(), nullptr};
+    std::vector<std::string> environment = cellEnvironment();
+    std::vector<char *> variables;
+    for (std::string &variable : environment)
+        variables.push_back(variable.data());
+    variables.push_back(nullptr);
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, arguments, environ);
+    const int failed =
+        posix_spawn(&pid, path.c_str(), &actions, nullptr, arguments, variables.data());
     posix_spawn_file_actions_destroy(&actions);
     close(child);
     if (failed != 0) {
