@@ -21,7 +21,9 @@ struct Request
     std::uint32_t magic = Magic;
     std::int32_t viewWidth = 0;
     std::int32_t viewHeight = 0;
-    std::int32_t reserved = 0;
+    // The kind of picture the file's name says it is (NativeFormats::Kind),
+    // which settles what its bytes leave open.
+    std::int32_t named = 0;
 };
 
 struct Answer

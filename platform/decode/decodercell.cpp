@@ -14,7 +14,8 @@ DecoderCell::~DecoderCell()
     end();
 }
 
-std::optional<DecodedPicture> DecoderCell::decode(int fd, QSize view, qreal devicePixelRatio)
+std::optional<DecodedPicture> DecoderCell::decode(int fd, QSize view, qreal devicePixelRatio,
+                                                  NativeFormats::Kind named)
 {
     DecoderWorker *worker = nullptr;
     {
@@ -25,7 +26,7 @@ std::optional<DecodedPicture> DecoderCell::decode(int fd, QSize view, qreal devi
         worker = free_.back();
         free_.pop_back();
     }
-    std::optional<DecodedPicture> decoded = worker->decode(fd, view, devicePixelRatio);
+    std::optional<DecodedPicture> decoded = worker->decode(fd, view, devicePixelRatio, named);
     {
         const std::lock_guard lock(mutex_);
         free_.push_back(worker);

@@ -21,7 +21,8 @@ public:
     DecoderCell(const QByteArray &program, int processes, DecoderWorker::Limits limits = {});
     ~DecoderCell() override;
 
-    std::optional<DecodedPicture> decode(int fd, QSize view, qreal devicePixelRatio) override;
+    std::optional<DecodedPicture> decode(int fd, QSize view, qreal devicePixelRatio,
+                                         NativeFormats::Kind named) override;
     void end() override;
     // The processes running now.
     QList<pid_t> processes() const;

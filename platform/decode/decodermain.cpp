@@ -97,7 +97,8 @@ bool plausible(const CellWire::Request &request)
     return request.magic == CellWire::Magic && request.viewWidth > 0 &&
            request.viewWidth <= MaxSide && request.viewHeight > 0 &&
            request.viewHeight <= MaxSide && request.devicePixelRatio > 0 &&
-           request.devicePixelRatio <= 16;
+           request.devicePixelRatio <= 16 && request.named >= 0 &&
+           request.named <= std::int32_t(NativeFormats::Kind::Raw);
 }
 
 void answer(const CellWire::Request &request, int file)
@@ -106,7 +107,8 @@ void answer(const CellWire::Request &request, int file)
     int memory = -1;
     if (plausible(request) && file >= 0 && CellConfinement::limitNextTask(TaskSeconds)) {
         const std::optional<DecodedPicture> decoded =
-            PictureDecode(QSize(request.viewWidth, request.viewHeight), request.devicePixelRatio)
+            PictureDecode(QSize(request.viewWidth, request.viewHeight), request.devicePixelRatio,
+                          NativeFormats::Kind(request.named))
                 .read(file);
         if (decoded)
             memory = pixelFile(decoded->image);

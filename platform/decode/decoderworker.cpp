@@ -162,12 +162,13 @@ bool DecoderWorker::start()
     return true;
 }
 
-std::optional<DecodedPicture> DecoderWorker::decode(int fd, QSize view, qreal devicePixelRatio)
+std::optional<DecodedPicture> DecoderWorker::decode(int fd, QSize view, qreal devicePixelRatio,
+                                                    NativeFormats::Kind named)
 {
     // A process that ended between two pictures is started anew once.
-    if (!send(fd, view, devicePixelRatio)) {
+    if (!send(fd, view, devicePixelRatio, named)) {
         stop();
-        if (!send(fd, view, devicePixelRatio)) {
+        if (!send(fd, view, devicePixelRatio, named)) {
             stop();
             return std::nullopt;
         }
@@ -190,7 +191,7 @@ std::optional<DecodedPicture> DecoderWorker::decode(int fd, QSize view, qreal de
     return decoded;
 }
 
-bool DecoderWorker::send(int fd, QSize view, qreal devicePixelRatio)
+bool DecoderWorker::send(int fd, QSize view, qreal devicePixelRatio, NativeFormats::Kind named)
 {
     if (!start())
         return false;
@@ -198,6 +199,7 @@ bool DecoderWorker::send(int fd, QSize view, qreal devicePixelRatio)
     request.viewWidth = view.width();
     request.viewHeight = view.height();
     request.devicePixelRatio = devicePixelRatio;
+    request.named = std::int32_t(named);
     return CellChannel::send(socket_, &request, sizeof request, fd);
 }
 

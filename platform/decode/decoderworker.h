@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/decode/nativeformats.h"
 #include "platform/decode/picturedecode.h"
 
 #include <QByteArray>
@@ -33,14 +34,15 @@ public:
 
     // Starts the process if it is not running; false when it cannot be.
     bool start();
-    std::optional<DecodedPicture> decode(int fd, QSize view, qreal devicePixelRatio);
+    std::optional<DecodedPicture> decode(int fd, QSize view, qreal devicePixelRatio,
+                                         NativeFormats::Kind named);
     // Kills the process, and any started later, at once.
     void end();
     // The running process; 0 when none is.
     pid_t process() const;
 
 private:
-    bool send(int fd, QSize view, qreal devicePixelRatio);
+    bool send(int fd, QSize view, qreal devicePixelRatio, NativeFormats::Kind named);
     // Waits for the answer within the limits; false when the process ended
     // or was killed on the way.
     bool awaitAnswer();

@@ -75,13 +75,13 @@ Kind kindOfContent(QByteArrayView head)
     return Kind::None;
 }
 
-std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes)
+std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes, Kind named)
 {
     switch (kindOfContent(bytes.first(std::min(bytes.size(), HeadBytes)))) {
     case Kind::Tiff:
         // A DNG, a NEF, a CR2 and the like are TIFF inside, their first
         // page often a small picture of their own.
-        if (RawDecoder::isCameraFile(bytes))
+        if (named == Kind::Raw)
             return RawDecoder::read(bytes, maxImageBytes);
         return TiffDecoder::read(bytes, maxImageBytes);
     case Kind::Heif:
@@ -93,7 +93,7 @@ std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes)
     case Kind::None:
         // Some cameras' files have no signature: LibRaw knows them by
         // their size.
-        if (RawDecoder::isCameraFile(bytes))
+        if (named == Kind::Raw)
             return RawDecoder::read(bytes, maxImageBytes);
         break;
     }

@@ -31,10 +31,11 @@ Kind kindOfName(QByteArrayView fileName);
 Kind kindOfContent(QByteArrayView head);
 inline constexpr qsizetype HeadBytes = 64;
 
-// The picture in bytes, decoded as its kind by content says, a TIFF or a
-// file of no kind by the raw decoder where LibRaw knows it as a camera's;
-// nothing for any other file, for one that does not decode, or for a
-// picture over maxImageBytes as 32-bit pixels. Nothing is printed.
-std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes);
+// The picture in bytes, decoded as its kind by content says, with the kind
+// its name says (named, as kindOfName gives it) settling what the bytes
+// leave open: a TIFF, or a file of no signature, named as a camera's RAW
+// file is one. Nothing for any other file, for one that does not decode,
+// or for a picture over maxImageBytes as 32-bit pixels. Nothing is printed.
+std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes, Kind named);
 
 } // namespace NativeFormats

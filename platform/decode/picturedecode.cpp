@@ -101,9 +101,10 @@ DecodedPicture fitted(QImage image, QRect placement, QSize size)
 
 // A picture of a format the engine cannot show, laid out as the engine lays
 // out any picture.
-std::optional<DecodedPicture> native(const QByteArray &bytes, QSize view, qreal devicePixelRatio)
+std::optional<DecodedPicture> native(const QByteArray &bytes, QSize view, qreal devicePixelRatio,
+                                     NativeFormats::Kind named)
 {
-    std::optional<NativePicture> picture = NativeFormats::decode(bytes, maxImageBytes());
+    std::optional<NativePicture> picture = NativeFormats::decode(bytes, maxImageBytes(), named);
     if (!picture)
         return std::nullopt;
     const QRect placement = PicturePage::placement(picture->size, view, devicePixelRatio);
@@ -114,8 +115,8 @@ std::optional<DecodedPicture> native(const QByteArray &bytes, QSize view, qreal 
 
 } // namespace
 
-PictureDecode::PictureDecode(QSize view, qreal devicePixelRatio)
-    : view_(view), devicePixelRatio_(devicePixelRatio)
+PictureDecode::PictureDecode(QSize view, qreal devicePixelRatio, NativeFormats::Kind named)
+    : view_(view), devicePixelRatio_(devicePixelRatio), named_(named)
 {
 }
 
@@ -145,7 +146,7 @@ std::optional<DecodedPicture> PictureDecode::decode(const QByteArray &bytes) con
 {
     const Format *format = formatOf(bytes);
     if (format == nullptr)
-        return native(bytes, view_, devicePixelRatio_);
+        return native(bytes, view_, devicePixelRatio_, named_);
     if (!format->whole(bytes))
         return std::nullopt;
     QBuffer device;

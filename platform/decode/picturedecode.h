@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/decode/nativeformats.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -34,7 +36,10 @@ public:
     // Files larger than this get no preview: the engine alone shows them.
     static constexpr qint64 MaxBytes = qint64(256) << 20;
 
-    PictureDecode(QSize view, qreal devicePixelRatio);
+    // named: the kind of picture the file's name says it is
+    // (NativeFormats::kindOfName), for the formats whose bytes leave it open.
+    PictureDecode(QSize view, qreal devicePixelRatio,
+                  NativeFormats::Kind named = NativeFormats::Kind::None);
 
     // The picture in the regular file open at fd, read from its start.
     std::optional<DecodedPicture> read(int fd) const;
@@ -44,4 +49,5 @@ public:
 private:
     const QSize view_;
     const qreal devicePixelRatio_;
+    const NativeFormats::Kind named_;
 };

@@ -1,6 +1,5 @@
 #include "platform/decode/rawdecoder.h"
 
-#include "platform/decode/tiffdecoder.h"
 #include "platform/decode/wholefile.h"
 
 #include <QBuffer>
@@ -48,20 +47,6 @@ bool open(LibRaw &raw, QByteArrayView bytes)
     // LibRaw reads the buffer and never writes it.
     return raw.open_buffer(const_cast<char *>(bytes.data()), size_t(bytes.size())) ==
            LIBRAW_SUCCESS;
-}
-
-// Whether LibRaw knows the camera: a DNG says what it needs itself; of any
-// other file LibRaw must know the maker and, for a TIFF, which scanners and
-// editors write too, the camera's colours.
-bool knowsCamera(const LibRaw &raw, QByteArrayView bytes)
-{
-    const libraw_iparams_t &camera = raw.imgdata.idata;
-    if (camera.dng_version != 0)
-        return true;
-    if (camera.maker_index == LIBRAW_CAMERAMAKER_Unknown)
-        return false;
-    return !TiffDecoder::recognises(bytes.first(std::min<qsizetype>(bytes.size(), 4))) ||
-           raw.imgdata.color.cam_xyz[0][0] != 0;
 }
 
 // LibRaw's flip, its three bits (mirror across, mirror down, transpose
@@ -153,12 +138,6 @@ bool recognises(QByteArrayView head)
     return std::any_of(Signatures.begin(), Signatures.end(), [head](const Signature &s) {
         return head.size() >= s.at + s.bytes.size() && head.sliced(s.at, s.bytes.size()) == s.bytes;
     });
-}
-
-bool isCameraFile(QByteArrayView bytes)
-{
-    const std::unique_ptr<LibRaw> raw = quietLibRaw();
-    return open(*raw, bytes) && knowsCamera(*raw, bytes);
 }
 
 std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes)

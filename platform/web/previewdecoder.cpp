@@ -152,7 +152,8 @@ std::optional<PreviewDecoder::Preview> PreviewDecoder::decode(const Request &wan
         return std::nullopt;
     std::optional<DecodedPicture> decoded;
     if (opened.info.st_size <= MaxBytes)
-        decoded = decoder_->decode(opened.fd, wanted.view, wanted.devicePixelRatio);
+        decoded = decoder_->decode(opened.fd, wanted.view, wanted.devicePixelRatio,
+                                   NativeFormats::kindOfName(wanted.path));
     calls.close(opened.fd);
     if (!decoded)
         return std::nullopt;

@@ -11,7 +11,8 @@
 class HeldDecoder : public PictureDecoder
 {
 public:
-    std::optional<DecodedPicture> decode(int fd, QSize view, qreal devicePixelRatio) override
+    std::optional<DecodedPicture> decode(int fd, QSize view, qreal devicePixelRatio,
+                                         NativeFormats::Kind named) override
     {
         {
             std::unique_lock lock(mutex_);
@@ -21,7 +22,8 @@ public:
             if (ended_)
                 return std::nullopt;
         }
-        std::optional<DecodedPicture> decoded = PictureDecode(view, devicePixelRatio).read(fd);
+        std::optional<DecodedPicture> decoded =
+            PictureDecode(view, devicePixelRatio, named).read(fd);
         const std::lock_guard lock(mutex_);
         ++done_;
         changed_.notify_all();

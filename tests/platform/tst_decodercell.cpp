@@ -271,7 +271,8 @@ std::optional<DecodedPicture> tst_DecoderCell::decode(DecoderCell &cell, const Q
     const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    std::optional<DecodedPicture> decoded = cell.decode(fd, View, 1.0);
+    std::optional<DecodedPicture> decoded =
+        cell.decode(fd, View, 1.0, NativeFormats::kindOfName(path));
     close(fd);
     return decoded;
 }

@@ -398,7 +398,8 @@ void tst_NativeFormats::pictureIsAsReferenceRendersIt()
     const QString source = QDir::isAbsolutePath(file) ? file : path(file);
     const QByteArray bytes = contentOf(source);
     QVERIFY(!bytes.isEmpty());
-    const std::optional<NativePicture> picture = NativeFormats::decode(bytes, Unbounded);
+    const std::optional<NativePicture> picture =
+        NativeFormats::decode(bytes, Unbounded, NativeFormats::kindOfName(source.toUtf8()));
     QVERIFY(picture);
     QCOMPARE(picture->size, expected.size());
     QCOMPARE(picture->image.colorSpace(), QColorSpace(QColorSpace::SRgb));
@@ -411,13 +412,13 @@ void tst_NativeFormats::opaquePictureIsDrawnOpaque()
     // The toolkit draws an opaque format on its quick road; a picture with
     // no transparency must not come out in the format that has it.
     for (const QString &name : {u"opaque.tif"_s, u"opaque.heic"_s}) {
-        const std::optional<NativePicture> picture =
-            NativeFormats::decode(contentOf(path(name)), Unbounded);
+        const std::optional<NativePicture> picture = NativeFormats::decode(
+            contentOf(path(name)), Unbounded, NativeFormats::kindOfName(name.toUtf8()));
         QVERIFY(picture);
         QCOMPARE(picture->image.format(), QImage::Format_RGB32);
     }
     const std::optional<NativePicture> transparent =
-        NativeFormats::decode(contentOf(path(u"transparent.tif"_s)), Unbounded);
+        NativeFormats::decode(contentOf(path(u"transparent.tif"_s)), Unbounded, Kind::Tiff);
     QVERIFY(transparent);
     QCOMPARE(transparent->image.format(), QImage::Format_ARGB32_Premultiplied);
 }
@@ -452,6 +453,9 @@ void tst_NativeFormats::damagedFileGivesNothingQuietly_data()
     QTest::newRow("jxl cut in half") << QString() << jxl << 0.5 << 0.0;
     QTest::newRow("jxl coded data noise") << QString() << jxl << 1.0 << 0.5;
     QTest::newRow("raw cut in half") << QString() << RawSample << 0.5 << 0.0;
+    // Named as a camera's, it goes to LibRaw, which knows no camera in it.
+    QTest::newRow("tiff named as a camera's file")
+        << u"convert source.png TIFF:plain.nef"_s << u"plain.nef"_s << 1.0 << 0.0;
     // The sensor's data cut short, the preview gone with them.
     QTest::newRow("dng cut in its data") << QString() << u"no-preview.dng"_s << 0.5 << 0.0;
     QTest::newRow("dng cut in its preview") << QString() << u"large-preview.dng"_s << 0.5 << 0.0;
@@ -483,7 +487,7 @@ void tst_NativeFormats::damagedFileGivesNothingQuietly()
 
     const Kind kind = NativeFormats::kindOfName(source.toUtf8());
     StderrCapture capture;
-    const std::optional<NativePicture> picture = NativeFormats::decode(bytes, Unbounded);
+    const std::optional<NativePicture> picture = NativeFormats::decode(bytes, Unbounded, kind);
     const QByteArray printed = capture.taken();
     QVERIFY2(!picture, "a damaged file gave a picture");
     // libjxl reports what it finds wrong on the error stream itself, with
@@ -502,7 +506,7 @@ void tst_NativeFormats::fuzzFindsDoNoHarm()
     QVERIFY(!finds.isEmpty());
     for (const QString &find : finds) {
         const std::optional<NativePicture> picture =
-            NativeFormats::decode(contentOf(fuzzed.filePath(find)), Unbounded);
+            NativeFormats::decode(contentOf(fuzzed.filePath(find)), Unbounded, Kind::JpegXl);
         if (picture)
             QCOMPARE(picture->image.size(), picture->size);
     }
@@ -529,11 +533,12 @@ void tst_NativeFormats::pictureOverTheBoundGivesNothing()
     }
     const QString source = QDir::isAbsolutePath(file) ? file : path(file);
     const QByteArray bytes = contentOf(source);
-    const std::optional<NativePicture> whole = NativeFormats::decode(bytes, Unbounded);
+    const Kind named = NativeFormats::kindOfName(source.toUtf8());
+    const std::optional<NativePicture> whole = NativeFormats::decode(bytes, Unbounded, named);
     QVERIFY(whole);
     const qint64 needed = qint64(whole->size.width()) * whole->size.height() * 4;
-    QVERIFY(NativeFormats::decode(bytes, needed));
-    QVERIFY(!NativeFormats::decode(bytes, needed - 1));
+    QVERIFY(NativeFormats::decode(bytes, needed, named));
+    QVERIFY(!NativeFormats::decode(bytes, needed - 1, named));
 }
 
 QTEST_GUILESS_MAIN(tst_NativeFormats)
