@@ -75,26 +75,27 @@ Kind kindOfContent(QByteArrayView head)
     return Kind::None;
 }
 
-std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes, Kind named)
+std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes, Kind named,
+                                    QSize fitIn)
 {
     switch (kindOfContent(bytes.first(std::min(bytes.size(), HeadBytes)))) {
     case Kind::Tiff:
         // A DNG, a NEF, a CR2 and the like are TIFF inside, their first
         // page often a small picture of their own.
         if (named == Kind::Raw)
-            return RawDecoder::read(bytes, maxImageBytes);
+            return RawDecoder::read(bytes, maxImageBytes, fitIn);
         return TiffDecoder::read(bytes, maxImageBytes);
     case Kind::Heif:
         return HeifDecoder::read(bytes, maxImageBytes);
     case Kind::JpegXl:
         return JpegXlDecoder::read(bytes, maxImageBytes);
     case Kind::Raw:
-        return RawDecoder::read(bytes, maxImageBytes);
+        return RawDecoder::read(bytes, maxImageBytes, fitIn);
     case Kind::None:
         // Some cameras' files have no signature: LibRaw knows them by
         // their size.
         if (named == Kind::Raw)
-            return RawDecoder::read(bytes, maxImageBytes);
+            return RawDecoder::read(bytes, maxImageBytes, fitIn);
         break;
     }
     return std::nullopt;

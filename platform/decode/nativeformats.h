@@ -3,6 +3,7 @@
 #include "platform/decode/nativepicture.h"
 
 #include <QByteArrayView>
+#include <QSize>
 #include <optional>
 
 // The picture formats the engine cannot show and our own decoders do: which
@@ -36,6 +37,9 @@ inline constexpr qsizetype HeadBytes = 64;
 // leave open: a TIFF, or a file of no signature, named as a camera's RAW
 // file is one. Nothing for any other file, for one that does not decode,
 // or for a picture over maxImageBytes as 32-bit pixels. Nothing is printed.
-std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes, Kind named);
+// A picture larger than fitIn (where that is valid) may come shrunk to fit
+// in it, where its decoder can decode at a fraction of its size.
+std::optional<NativePicture> decode(QByteArrayView bytes, qint64 maxImageBytes, Kind named,
+                                    QSize fitIn = {});
 
 } // namespace NativeFormats

@@ -104,7 +104,11 @@ DecodedPicture fitted(QImage image, QRect placement, QSize size)
 std::optional<DecodedPicture> native(const QByteArray &bytes, QSize view, qreal devicePixelRatio,
                                      NativeFormats::Kind named)
 {
-    std::optional<NativePicture> picture = NativeFormats::decode(bytes, maxImageBytes(), named);
+    // No picture is drawn larger than the view, in device pixels, unless it
+    // is smaller than that itself.
+    const QSize fitIn = (QSizeF(view) * devicePixelRatio).toSize();
+    std::optional<NativePicture> picture =
+        NativeFormats::decode(bytes, maxImageBytes(), named, fitIn);
     if (!picture)
         return std::nullopt;
     const QRect placement = PicturePage::placement(picture->size, view, devicePixelRatio);

@@ -65,7 +65,7 @@ bool within(qint64 width, qint64 height, qint64 maxImageBytes)
 // The embedded JPEG preview, where it is whole, decodes, and has both sides
 // at least nine tenths of the picture's as stored: then it is the picture,
 // as the camera showed it, at the cost of a JPEG's decode.
-std::optional<NativePicture> preview(LibRaw &raw, qint64 maxImageBytes)
+std::optional<NativePicture> preview(LibRaw &raw, qint64 maxImageBytes, QSize fitIn)
 {
     const libraw_thumbnail_t &thumbnail = raw.imgdata.thumbnail;
     const qint64 width = raw.imgdata.sizes.width;
@@ -91,12 +91,20 @@ std::optional<NativePicture> preview(LibRaw &raw, qint64 maxImageBytes)
     if (!largeEnough(size.width(), size.height()) ||
         !within(size.width(), size.height(), maxImageBytes))
         return std::nullopt;
+    const int orientation = orientationOf(raw.imgdata.sizes.flip);
+    // Orientations 5 to 8 turn the picture a quarter.
+    const bool transposed = orientation >= 5;
+    const QSize shown = transposed ? size.transposed() : size;
+    if (fitIn.isValid() && (shown.width() > fitIn.width() || shown.height() > fitIn.height())) {
+        const QSize fitted = shown.scaled(fitIn, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        reader.setScaledSize(transposed ? fitted.transposed() : fitted);
+    }
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     const QByteArray icc =
         image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
-    return NativePicture::finished(image, icc, orientationOf(raw.imgdata.sizes.flip));
+    return NativePicture::finished(image, icc, orientation, shown);
 }
 
 struct ImageFree
@@ -140,12 +148,12 @@ bool recognises(QByteArrayView head)
     });
 }
 
-std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes)
+std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes, QSize fitIn)
 {
     const std::unique_ptr<LibRaw> raw = quietLibRaw();
     if (!open(*raw, bytes))
         return std::nullopt;
-    if (std::optional<NativePicture> shown = preview(*raw, maxImageBytes))
+    if (std::optional<NativePicture> shown = preview(*raw, maxImageBytes, fitIn))
         return shown;
     return developed(*raw, maxImageBytes);
 }

@@ -3,6 +3,7 @@
 #include "platform/decode/nativepicture.h"
 
 #include <QByteArrayView>
+#include <QSize>
 #include <optional>
 
 // A camera's raw file, by LibRaw: its embedded preview where that is about
@@ -18,7 +19,9 @@ bool recognises(QByteArrayView head);
 
 // The picture, turned as the camera held it, or nothing for a file LibRaw
 // cannot open or unpack, or whose picture would take more than
-// maxImageBytes as 32-bit pixels. Nothing is printed.
-std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes);
+// maxImageBytes as 32-bit pixels. A preview larger than fitIn (where that
+// is valid) is decoded shrunk to fit in it, as the toolkit's JPEG reader
+// decodes straight to a fraction of its size. Nothing is printed.
+std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes, QSize fitIn);
 
 } // namespace RawDecoder

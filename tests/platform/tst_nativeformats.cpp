@@ -152,6 +152,8 @@ private Q_SLOTS:
     void pictureIsAsReferenceRendersIt_data();
     void pictureIsAsReferenceRendersIt();
     void opaquePictureIsDrawnOpaque();
+    void previewIsDecodedAtTheSizeItIsDrawn_data();
+    void previewIsDecodedAtTheSizeItIsDrawn();
     void damagedFileGivesNothingQuietly_data();
     void damagedFileGivesNothingQuietly();
     void fuzzFindsDoNoHarm();
@@ -421,6 +423,39 @@ void tst_NativeFormats::opaquePictureIsDrawnOpaque()
         NativeFormats::decode(contentOf(path(u"transparent.tif"_s)), Unbounded, Kind::Tiff);
     QVERIFY(transparent);
     QCOMPARE(transparent->image.format(), QImage::Format_ARGB32_Premultiplied);
+}
+
+void tst_NativeFormats::previewIsDecodedAtTheSizeItIsDrawn_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("fitIn");
+    QTest::addColumn<QSize>("decoded");
+    // A RAW file's JPEG preview is decoded straight to the size it is drawn
+    // at, as a JPEG is; its size stays the picture's.
+    QTest::newRow("preview larger") << u"large-preview.dng"_s << QSize(42, 80) << QSize(42, 56);
+    QTest::newRow("preview smaller") << u"large-preview.dng"_s << QSize(200, 200) << QSize(84, 112);
+    // A developed picture comes whole, and is shrunk after.
+    QTest::newRow("developed") << u"small-preview.dng"_s << QSize(45, 60) << QSize(90, 120);
+}
+
+void tst_NativeFormats::previewIsDecodedAtTheSizeItIsDrawn()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, fitIn);
+    QFETCH(QSize, decoded);
+    const std::optional<NativePicture> whole =
+        NativeFormats::decode(contentOf(path(file)), Unbounded, Kind::Raw);
+    const std::optional<NativePicture> fitted =
+        NativeFormats::decode(contentOf(path(file)), Unbounded, Kind::Raw, fitIn);
+    QVERIFY(whole && fitted);
+    QCOMPARE(fitted->size, whole->size);
+    QCOMPARE(fitted->image.size(), decoded);
+    const QImage shrunk =
+        whole->image.scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A decode to a fraction of the size and a smooth shrink of the whole
+    // differ by a few levels.
+    const QString differs = difference(fitted->image, shrunk, 6);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void tst_NativeFormats::damagedFileGivesNothingQuietly_data()
