@@ -145,6 +145,7 @@ bool DecoderWorker::start()
     char *arguments[] = {path.data(), parent.data(), nullptr};
     std::vector<std::string> environment = cellEnvironment();
     std::vector<char *> variables;
+    variables.reserve(environment.size() + 1);
     for (std::string &variable : environment)
         variables.push_back(variable.data());
     variables.push_back(nullptr);
