@@ -256,6 +256,11 @@ void tst_DecoderCell::initTestCase()
     scanBomb_ = write(u"scans.jpg"_s, scanBomb());
     QVERIFY(QFileInfo(QFile::decodeName(memoryBomb_)).size() < 4096);
     QVERIFY(QFileInfo(QFile::decodeName(scanBomb_)).size() < qint64(200) * 1024);
+    // A sensor's mosaic, which LibRaw develops on threads of its own.
+    QImage scene(1200, 800, QImage::Format_RGB32);
+    scene.fill(QColor(0x20, 0x80, 0xc0));
+    QVERIFY(!write(u"mosaic.dng"_s, DngFiles::dng(scene, QImage(), 1, DngFiles::Sensor::Mosaic))
+                 .isEmpty());
 }
 
 QByteArray tst_DecoderCell::write(const QString &name, const QByteArray &bytes)
@@ -572,6 +577,8 @@ void tst_DecoderCell::formatsTheEngineCannotShowDecodeInTheCell_data()
     // Developed from the sensor's data in the cell, LibRaw's threads and
     // all.
     QTest::newRow("raw") << QString() << RawSample << QSize(1216, 912) << QRect(0, 2, 801, 600);
+    QTest::newRow("raw mosaic") << QString() << u"mosaic.dng"_s << QSize(1200, 800)
+                                << QRect(0, 35, 801, 534);
 }
 
 void tst_DecoderCell::formatsTheEngineCannotShowDecodeInTheCell()

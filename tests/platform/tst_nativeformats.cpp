@@ -216,6 +216,7 @@ void tst_NativeFormats::initTestCase()
         DngFiles::dng(scene, scene.scaled(100, 84, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                       6)));
     QVERIFY(save(u"no-preview.dng"_s, DngFiles::dng(scene, QImage(), 1)));
+    QVERIFY(save(u"mosaic.dng"_s, DngFiles::dng(scene, QImage(), 8, DngFiles::Sensor::Mosaic)));
     // The signatures of the raw formats that are not TIFF inside.
     QVERIFY(save(u"head.crw"_s, QByteArray("II\x1a\0\0\0HEAPCCDR", 14)));
     QVERIFY(save(u"head.raf"_s, "FUJIFILMCCD-RAW 0201FF383501"_ba));
@@ -379,6 +380,11 @@ void tst_NativeFormats::pictureIsAsReferenceRendersIt_data()
     QTest::newRow("dng without a preview")
         << QString() << u"no-preview.dng"_s
         << u"dcraw_emu -w no-preview.dng && convert no-preview.dng.ppm reference.png"_s << 1;
+    // A sensor's mosaic, its colours interpolated, held turned a quarter
+    // anticlockwise.
+    QTest::newRow("dng of a mosaic")
+        << QString() << u"mosaic.dng"_s
+        << u"dcraw_emu -w mosaic.dng && convert mosaic.dng.ppm reference.png"_s << 1;
 }
 
 void tst_NativeFormats::pictureIsAsReferenceRendersIt()

@@ -11,8 +11,9 @@
 // Small DNG files put together tag by tag, for a camera's file with an
 // embedded preview of a chosen size, which no tool in Debian writes: the
 // sensor's data as linear RGB of a picture (a DNG's LinearRaw, in the
-// colours of sRGB's primaries under D65) and the preview as a JPEG of it,
-// turned by an orientation tag, little-endian.
+// colours of sRGB's primaries under D65), or as a sensor's mosaic of it
+// (red, green and blue in the Bayer order RGGB), and the preview as a JPEG
+// of it, turned by an orientation tag, little-endian.
 namespace DngFiles {
 
 struct Entry
@@ -97,17 +98,33 @@ inline double linear(int encoded)
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
+enum class Sensor
+{
+    LinearRgb,
+    Mosaic
+};
+
 // A DNG of picture's pixels, with preview (if any) as its JPEG preview and
 // the orientation tag (1 to 8) of the camera that held it.
-inline QByteArray dng(const QImage &picture, const QImage &preview, quint16 orientation)
+inline QByteArray dng(const QImage &picture, const QImage &preview, quint16 orientation,
+                      Sensor sensorKind = Sensor::LinearRgb)
 {
+    const bool mosaic = sensorKind == Sensor::Mosaic;
     QByteArray pixels;
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     for (int y = 0; y < rgb.height(); ++y) {
         const uchar *row = rgb.constScanLine(y);
-        for (int x = 0; x < rgb.width() * 3; ++x)
-            pixels += little(quint16(std::lround(linear(row[x]) * 65535)));
+        for (int x = 0; x < rgb.width(); ++x) {
+            for (int channel = 0; channel < 3; ++channel) {
+                // The mosaic keeps red on even rows' even columns, blue on
+                // odd rows' odd ones, and green elsewhere.
+                const int kept = y % 2 == 0 ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2);
+                if (!mosaic || channel == kept)
+                    pixels += little(quint16(std::lround(linear(row[x * 3 + channel]) * 65535)));
+            }
+        }
     }
+    const quint16 samples = mosaic ? 1 : 3;
     QByteArray jpeg;
     if (!preview.isNull()) {
         QBuffer buffer(&jpeg);
@@ -121,13 +138,17 @@ inline QByteArray dng(const QImage &picture, const QImage &preview, quint16 orie
     // The directories first, as cameras write them, then the sensor's data
     // and the preview.
     const auto sensor = [&](quint32 at, quint32 pixelsAt) {
-        return directory({longs(254, {0}), longs(256, {width}), longs(257, {height}),
-                          shorts(258, {16, 16, 16}), shorts(259, {1}),
-                          // LinearRaw.
-                          shorts(262, {34892}), longs(273, {pixelsAt}), shorts(277, {3}),
-                          longs(278, {height}), longs(279, {quint32(pixels.size())}),
-                          shorts(284, {1}), longs(50717, {65535})},
-                         at);
+        QList<Entry> entries = {
+            longs(254, {0}), longs(256, {width}), longs(257, {height}),
+            mosaic ? shorts(258, {16}) : shorts(258, {16, 16, 16}), shorts(259, {1}),
+            // A colour filter array, or LinearRaw.
+            shorts(262, {quint16(mosaic ? 32803 : 34892)}), longs(273, {pixelsAt}),
+            shorts(277, {samples}), longs(278, {height}), longs(279, {quint32(pixels.size())}),
+            shorts(284, {1})};
+        if (mosaic)
+            entries += {shorts(33421, {2, 2}), {33422, Byte, 4, QByteArray("\0\1\1\2", 4)}};
+        entries += longs(50717, {65535});
+        return directory(entries, at);
     };
     const auto first = [&](quint32 sensorAt, quint32 jpegAt) {
         QList<Entry> entries = {longs(254, {1})};
