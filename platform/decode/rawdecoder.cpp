@@ -112,9 +112,28 @@ struct ImageFree
     void operator()(libraw_processed_image_t *image) const { LibRaw::dcraw_clear_mem(image); }
 };
 
+// The size of the picture LibRaw develops from the bytes, turned as the
+// camera held it; asked of a LibRaw of its own, which the answer leaves
+// unfit to develop.
+QSize developedSize(QByteArrayView bytes)
+{
+    const std::unique_ptr<LibRaw> raw = quietLibRaw();
+    if (!open(*raw, bytes))
+        return {};
+    // The flip's third bit transposes.
+    const bool transposed = (raw->imgdata.sizes.flip & 4) != 0;
+    if (raw->adjust_sizes_info_only() != LIBRAW_SUCCESS)
+        return {};
+    const QSize stored(raw->imgdata.sizes.width, raw->imgdata.sizes.height);
+    return transposed ? stored.transposed() : stored;
+}
+
 // The picture developed from the sensor's data: the camera's white balance,
-// sRGB, 8 bits, turned as the camera held it.
-std::optional<NativePicture> developed(LibRaw &raw, qint64 maxImageBytes)
+// sRGB, 8 bits, turned as the camera held it. Where it is drawn at half its
+// size or less, each square of four of the sensor's pixels gives one, which
+// takes a fraction of the time the colours' interpolation takes.
+std::optional<NativePicture> developed(LibRaw &raw, QByteArrayView bytes, qint64 maxImageBytes,
+                                       QSize fitIn)
 {
     if (!within(raw.imgdata.sizes.width, raw.imgdata.sizes.height, maxImageBytes))
         return std::nullopt;
@@ -122,6 +141,14 @@ std::optional<NativePicture> developed(LibRaw &raw, qint64 maxImageBytes)
     params.use_camera_wb = 1;
     params.output_color = 1;
     params.output_bps = 8;
+    QSize size;
+    if (fitIn.isValid()) {
+        const QSize whole = developedSize(bytes);
+        if (whole.width() >= 2 * fitIn.width() || whole.height() >= 2 * fitIn.height()) {
+            params.half_size = 1;
+            size = whole;
+        }
+    }
     if (raw.unpack() != LIBRAW_SUCCESS || raw.dcraw_process() != LIBRAW_SUCCESS)
         return std::nullopt;
     int error = LIBRAW_SUCCESS;
@@ -136,7 +163,7 @@ std::optional<NativePicture> developed(LibRaw &raw, qint64 maxImageBytes)
                       perPixel == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
     // Copied out of LibRaw's memory before it is freed; LibRaw has turned
     // the picture already.
-    return NativePicture::finished(view.copy(), {}, 1);
+    return NativePicture::finished(view.copy(), {}, 1, size);
 }
 
 } // namespace
@@ -155,7 +182,7 @@ std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes, QS
         return std::nullopt;
     if (std::optional<NativePicture> shown = preview(*raw, maxImageBytes, fitIn))
         return shown;
-    return developed(*raw, maxImageBytes);
+    return developed(*raw, bytes, maxImageBytes, fitIn);
 }
 
 } // namespace RawDecoder

@@ -21,7 +21,9 @@ bool recognises(QByteArrayView head);
 // cannot open or unpack, or whose picture would take more than
 // maxImageBytes as 32-bit pixels. A preview larger than fitIn (where that
 // is valid) is decoded shrunk to fit in it, as the toolkit's JPEG reader
-// decodes straight to a fraction of its size. Nothing is printed.
+// decodes straight to a fraction of its size, and a picture developed at
+// half its size where that still fills what fits in fitIn. Nothing is
+// printed.
 std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes, QSize fitIn);
 
 } // namespace RawDecoder

@@ -436,12 +436,26 @@ void tst_NativeFormats::previewIsDecodedAtTheSizeItIsDrawn_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("fitIn");
     QTest::addColumn<QSize>("decoded");
+    // What the picture decoded at that size looks like, rendered by another
+    // tool as a PNG; none for the whole picture shrunk.
+    QTest::addColumn<QString>("reference");
     // A RAW file's JPEG preview is decoded straight to the size it is drawn
     // at, as a JPEG is; its size stays the picture's.
-    QTest::newRow("preview larger") << u"large-preview.dng"_s << QSize(42, 80) << QSize(42, 56);
-    QTest::newRow("preview smaller") << u"large-preview.dng"_s << QSize(200, 200) << QSize(84, 112);
-    // A developed picture comes whole, and is shrunk after.
-    QTest::newRow("developed") << u"small-preview.dng"_s << QSize(45, 60) << QSize(90, 120);
+    QTest::newRow("preview larger")
+        << u"large-preview.dng"_s << QSize(42, 80) << QSize(42, 56) << QString();
+    QTest::newRow("preview smaller")
+        << u"large-preview.dng"_s << QSize(200, 200) << QSize(84, 112) << QString();
+    // A sensor's mosaic drawn at half its size or less is developed at half
+    // its size, as dcraw_emu -h develops it; at more, whole, and shrunk
+    // after.
+    const QString half = u"dcraw_emu -w -h mosaic.dng && convert mosaic.dng.ppm reference.png"_s;
+    QTest::newRow("mosaic at half") << u"mosaic.dng"_s << QSize(45, 60) << QSize(45, 60) << half;
+    QTest::newRow("mosaic at less") << u"mosaic.dng"_s << QSize(30, 30) << QSize(45, 60) << half;
+    QTest::newRow("mosaic at more")
+        << u"mosaic.dng"_s << QSize(46, 61) << QSize(90, 120) << QString();
+    // Linear RGB has no mosaic to halve.
+    QTest::newRow("linear rgb") << u"small-preview.dng"_s << QSize(45, 60) << QSize(90, 120)
+                                << QString();
 }
 
 void tst_NativeFormats::previewIsDecodedAtTheSizeItIsDrawn()
@@ -449,6 +463,7 @@ void tst_NativeFormats::previewIsDecodedAtTheSizeItIsDrawn()
     QFETCH(QString, file);
     QFETCH(QSize, fitIn);
     QFETCH(QSize, decoded);
+    QFETCH(QString, reference);
     const std::optional<NativePicture> whole =
         NativeFormats::decode(contentOf(path(file)), Unbounded, Kind::Raw);
     const std::optional<NativePicture> fitted =
@@ -456,6 +471,13 @@ void tst_NativeFormats::previewIsDecodedAtTheSizeItIsDrawn()
     QVERIFY(whole && fitted);
     QCOMPARE(fitted->size, whole->size);
     QCOMPARE(fitted->image.size(), decoded);
+    if (!reference.isEmpty()) {
+        const QString rendered = run(dir_.path(), reference);
+        QVERIFY2(rendered.isEmpty(), qPrintable(rendered));
+        const QString differs = difference(fitted->image, QImage(path(u"reference.png"_s)), 1);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        return;
+    }
     const QImage shrunk =
         whole->image.scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // A decode to a fraction of the size and a smooth shrink of the whole
