@@ -1,8 +1,11 @@
 #include "platform/decode/jpegxldecoder.h"
 
+#include <algorithm>
 #include <jxl/decode.h>
 #include <jxl/encode.h>
+#include <jxl/thread_parallel_runner.h>
 #include <memory>
+#include <sched.h>
 
 namespace JpegXlDecoder {
 
@@ -12,6 +15,25 @@ struct DecoderDestroy
 {
     void operator()(JxlDecoder *decoder) const { JxlDecoderDestroy(decoder); }
 };
+
+struct RunnerDestroy
+{
+    void operator()(void *runner) const { JxlThreadParallelRunnerDestroy(runner); }
+};
+
+// The decode is spread over the processors the cell may run on, up to a
+// few: a large picture's groups decode side by side.
+std::unique_ptr<void, RunnerDestroy> parallelRunner()
+{
+    constexpr int MostThreads = 8;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors =
+        sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    const int threads = std::clamp(processors, 1, MostThreads);
+    return std::unique_ptr<void, RunnerDestroy>(
+        threads > 1 ? JxlThreadParallelRunnerCreate(nullptr, size_t(threads)) : nullptr);
+}
 
 const uint8_t *unsignedData(QByteArrayView bytes)
 {
@@ -56,7 +78,10 @@ std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes)
     if (!recognises(bytes))
         return std::nullopt;
     const std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(JxlDecoderCreate(nullptr));
+    const std::unique_ptr<void, RunnerDestroy> runner = parallelRunner();
     if (!decoder ||
+        (runner && JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner,
+                                               runner.get()) != JXL_DEC_SUCCESS) ||
         JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
                                                      JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
         JxlDecoderSetUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
