@@ -3,9 +3,13 @@
 #include "platform/decode/profileconversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <sched.h>
+#include <thread>
 #include <tiffio.h>
+#include <vector>
 
 namespace TiffDecoder {
 
@@ -97,6 +101,102 @@ QByteArrayView embeddedProfile(TIFF *tiff)
     return QByteArrayView(static_cast<const char *>(data), qsizetype(length));
 }
 
+using OpenTiff = std::unique_ptr<TIFF, TiffClose>;
+
+OpenTiff open(Source &source, TIFFOpenOptions *options)
+{
+    return OpenTiff(TIFFClientOpenExt("picture", "r", &source, Source::read, Source::write,
+                                      Source::seek, Source::close, Source::size, Source::map,
+                                      Source::unmap, options));
+}
+
+// How many threads decode a page's strips side by side: the processors the
+// cell may run on, up to a few, and never more than there are strips.
+int stripThreads(uint32_t strips)
+{
+    constexpr int MostThreads = 8;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors =
+        sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    return int(std::clamp<qint64>(std::min<qint64>(processors, strips), 1, MostThreads));
+}
+
+// The first page of the commonest TIFF, 8-bit RGB in strips, decoded strip
+// by strip on several threads, each over a handle of its own, since every
+// strip is compressed by itself; nothing for any other page, for which the
+// general road is taken, and a null image for a page that does not decode.
+std::optional<QImage> stripsSideBySide(TIFF *tiff, QByteArrayView bytes, TIFFOpenOptions *options,
+                                       qint64 maxImageBytes)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t bits = 0;
+    uint16_t samples = 0;
+    uint16_t planar = 0;
+    uint16_t photometric = 0;
+    uint32_t rowsPerStrip = 0;
+    if (TIFFIsTiled(tiff) || TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1 ||
+        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1 ||
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits) != 1 ||
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples) != 1 ||
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar) != 1 ||
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) != 1)
+        return std::nullopt;
+    const uint32_t strips = TIFFNumberOfStrips(tiff);
+    if (photometric != PHOTOMETRIC_RGB || bits != 8 || samples != 3 ||
+        planar != PLANARCONFIG_CONTIG || rowsPerStrip == 0 || strips < 2 || width == 0 ||
+        height == 0 || qint64(width) > maxImageBytes / 4 / qint64(height) ||
+        TIFFScanlineSize64(tiff) != uint64_t(width) * 3)
+        return std::nullopt;
+    QImage raster(int(width), int(height), QImage::Format_RGBX8888);
+    if (raster.isNull())
+        return QImage();
+
+    const int threads = stripThreads(strips);
+    std::vector<Source> sources(std::size_t(threads), Source{bytes});
+    std::vector<OpenTiff> handles;
+    for (Source &source : sources) {
+        handles.push_back(open(source, options));
+        if (!handles.back())
+            return QImage();
+    }
+    // Taken once: the threads write their own rows through it.
+    uchar *const pixels = raster.bits();
+    const qsizetype stride = raster.bytesPerLine();
+    std::atomic<bool> failed = false;
+    const auto decode = [&](int first) {
+        TIFF *own = handles.at(std::size_t(first)).get();
+        std::vector<unsigned char> strip(std::size_t(TIFFStripSize64(own)));
+        for (uint32_t s = uint32_t(first); s < strips && !failed; s += uint32_t(threads)) {
+            const uint32_t top = s * rowsPerStrip;
+            const uint32_t rows = std::min(rowsPerStrip, height - top);
+            const tmsize_t wanted = tmsize_t(rows) * tmsize_t(width) * 3;
+            if (TIFFReadEncodedStrip(own, s, strip.data(), wanted) != wanted) {
+                failed = true;
+                return;
+            }
+            for (uint32_t row = 0; row < rows; ++row) {
+                const unsigned char *from = strip.data() + std::size_t(row) * width * 3;
+                uchar *into = pixels + qsizetype(top + row) * stride;
+                for (uint32_t x = 0; x < width; ++x, from += 3, into += 4) {
+                    into[0] = from[0];
+                    into[1] = from[1];
+                    into[2] = from[2];
+                    into[3] = 0xff;
+                }
+            }
+        }
+    };
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(decode, t);
+    decode(0);
+    helpers.clear();
+    return failed ? QImage() : raster;
+}
+
 } // namespace
 
 bool recognises(QByteArrayView head)
@@ -116,11 +216,17 @@ std::optional<NativePicture> read(QByteArrayView bytes, qint64 maxImageBytes)
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quiet, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(maxImageBytes));
     Source source{bytes};
-    const std::unique_ptr<TIFF, TiffClose> tiff(
-        TIFFClientOpenExt("picture", "r", &source, Source::read, Source::write, Source::seek,
-                          Source::close, Source::size, Source::map, Source::unmap, options.get()));
+    const OpenTiff tiff = open(source, options.get());
     if (!tiff)
         return std::nullopt;
+    if (const std::optional<QImage> fast =
+            stripsSideBySide(tiff.get(), bytes, options.get(), maxImageBytes)) {
+        if (fast->isNull())
+            return std::nullopt;
+        uint16_t orientation = ORIENTATION_TOPLEFT;
+        TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+        return NativePicture::finished(*fast, embeddedProfile(tiff.get()), orientation);
+    }
 
     char message[1024] = {};
     TIFFRGBAImage image;
