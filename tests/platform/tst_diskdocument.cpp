@@ -108,6 +108,7 @@ private:
     QTemporaryDir folder_;
     QTemporaryDir elsewhere_;
     std::unique_ptr<LoopbackRecorder> net_;
+    std::unique_ptr<QSignalSpy> terminated_;
     QWidget host_;
     GuardedPage *page_ = nullptr;
 };
@@ -162,6 +163,7 @@ void tst_DiskDocument::init()
 bool tst_DiskDocument::show(const QString &name)
 {
     QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
+    terminated_ = std::make_unique<QSignalSpy>(page_, &QWebEnginePage::renderProcessTerminated);
     page_->load(QUrl::fromLocalFile(folder_.filePath(name)));
     return finished.wait(20000);
 }
@@ -171,13 +173,21 @@ void tst_DiskDocument::verifyNothingGotOut(const QString &name)
     // A stylesheet runs before the document has loaded; what its reads sent
     // out would have arrived by now.
     QTest::qWait(300);
+    QCOMPARE(net_->tcpConnections(), 0);
+    QVERIFY2(net_->tcpBytes().isEmpty(), net_->tcpBytes().left(300).constData());
+    // The engine's renderer dies on some of these documents (a stylesheet in
+    // an SVG picture of a data: address), before or after the load ends:
+    // what it had reached for is at the recorder, and no document is left to
+    // read.
+    if (!terminated_->isEmpty())
+        return;
     // A renderer busy with a stylesheet may not answer in time; what it
     // sent out is then still at the recorder.
     const QString documents = runScript(page_, allDocuments).toString() + page_->title();
     QVERIFY2(!documents.contains(Secret), qPrintable(documents.left(2000)));
     QVERIFY2(!documents.contains(Ran), qPrintable(documents.left(2000)));
-    QCOMPARE(net_->tcpConnections(), 0);
-    QVERIFY2(net_->tcpBytes().isEmpty(), net_->tcpBytes().left(300).constData());
+    if (!terminated_->isEmpty())
+        return;
     QCOMPARE(page_->url(), QUrl::fromLocalFile(folder_.filePath(name)));
 }
 
@@ -269,7 +279,8 @@ void tst_DiskDocument::xsltRoads()
           embedding(u"http://"_s + tcp + u"/entity"_s, u"svg"_s)
               .replace(u"<svg>"_s, u"<svg xmlns=\"http://www.w3.org/2000/svg\">"_s)
               .replace(u"</svg>"_s, u"<text y=\"20\">svg</text></svg>"_s));
-    write(folder_.filePath(name), QString(content).replace(u"{tcp}"_s, tcp), encoding);
+    write(folder_.filePath(name),
+          QString(content).replace(u"{tcp}"_s, tcp).replace(u"%7Btcp%7D"_s, tcp), encoding);
     QVERIFY(show(name));
     verifyNothingGotOut(name);
 }
