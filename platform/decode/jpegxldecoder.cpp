@@ -1,11 +1,12 @@
 #include "platform/decode/jpegxldecoder.h"
 
+#include "platform/decode/decodethreads.h"
+
 #include <algorithm>
 #include <jxl/decode.h>
 #include <jxl/encode.h>
 #include <jxl/thread_parallel_runner.h>
 #include <memory>
-#include <sched.h>
 
 namespace JpegXlDecoder {
 
@@ -21,16 +22,10 @@ struct RunnerDestroy
     void operator()(void *runner) const { JxlThreadParallelRunnerDestroy(runner); }
 };
 
-// The decode is spread over the processors the cell may run on, up to a
-// few: a large picture's groups decode side by side.
+// A large picture's groups decode side by side.
 std::unique_ptr<void, RunnerDestroy> parallelRunner()
 {
-    constexpr int MostThreads = 8;
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int processors =
-        sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
-    const int threads = std::clamp(processors, 1, MostThreads);
+    const int threads = DecodeThreads::available();
     return std::unique_ptr<void, RunnerDestroy>(
         threads > 1 ? JxlThreadParallelRunnerCreate(nullptr, size_t(threads)) : nullptr);
 }

@@ -1,12 +1,12 @@
 #include "platform/decode/tiffdecoder.h"
 
+#include "platform/decode/decodethreads.h"
 #include "platform/decode/profileconversion.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <sched.h>
 #include <thread>
 #include <tiffio.h>
 #include <vector>
@@ -110,16 +110,11 @@ OpenTiff open(Source &source, TIFFOpenOptions *options)
                                       Source::unmap, options));
 }
 
-// How many threads decode a page's strips side by side: the processors the
-// cell may run on, up to a few, and never more than there are strips.
+// How many threads decode a page's strips side by side: never more than
+// there are strips.
 int stripThreads(uint32_t strips)
 {
-    constexpr int MostThreads = 8;
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int processors =
-        sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
-    return int(std::clamp<qint64>(std::min<qint64>(processors, strips), 1, MostThreads));
+    return int(std::min<qint64>(DecodeThreads::available(), std::max<uint32_t>(strips, 1)));
 }
 
 // The first page of the commonest TIFF, 8-bit RGB in strips, decoded strip
